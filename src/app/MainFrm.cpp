@@ -1,6 +1,8 @@
 #include "app/MainFrm.h"
 
 #include "app/UserPrompts.h"
+#include "authoring/frameItemProperty.h"
+#include "authoring/framePreview.h"
 #include "items/SGNSendMsg.h"
 #include "model/ProjectFile.h"
 #include "model/SGNPanel.h"
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -322,18 +325,19 @@ void TMainForm::BuildClientArea()
 
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const char* const kPages[] = {"Text",        "RTF",         "Bitmap",       "Timer",
-                                  "Clock",       "Temperature", "Counter down", "Device Property",
-                                  "Device Well", "分区页"};
-    for (const char* caption : kPages) {
-        auto* page = new QWidget;
-        page->setObjectName(QString::fromUtf8(caption));
-        PageControl1->addTab(page, QString::fromUtf8(caption));
-    }
+    CreatePages();
     PageControl1->tabBar()->hide();
 
     PreviewStrip = new QWidget;
     PreviewStrip->setObjectName(QStringLiteral("PreviewStrip"));
+    Preview1 = new TPreviewFrame;
+    auto* previewLayout = new QVBoxLayout(PreviewStrip);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(Preview1);
+    for (int page = TextPage; page <= CounterPage; ++page) {
+        if (auto* editor = qobject_cast<TItemEditorFrame*>(PageControl1->widget(page)))
+            editor->SetPreview(Preview1);
+    }
 
     TreeSplitter = new QSplitter(Qt::Horizontal);
     TreeSplitter->addWidget(TntTreeView1);
@@ -365,6 +369,34 @@ void TMainForm::BuildClientArea()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
     Timer1->setSingleShot(true);
+}
+
+void TMainForm::CreatePages()
+{
+    // Item pages (object name, caption); an empty name is a plain page.
+    struct Page
+    {
+        const char* Name;
+        const char* Caption;
+        bool ItemEditor;
+    };
+    static const Page kPages[] = {
+        {"TextFrame1", "Text", true},
+        {"RTFFrame1", "RTF", true},
+        {"BitmapFrame1", "Bitmap", true},
+        {"TimerFrame1", "Timer", true},
+        {"Clock", "Clock", false},
+        {"TemperatureFrame1", "Temperature", true},
+        {"CounterFrame1", "Counter down", true},
+        {"Device Property", "Device Property", false},
+        {"Device Well", "Device Well", false},
+        {"分区页", "分区页", false},
+    };
+    for (const Page& p : kPages) {
+        QWidget* page = p.ItemEditor ? new TItemPropertyFrame : new QWidget;
+        page->setObjectName(QString::fromUtf8(p.Name));
+        PageControl1->addTab(page, QString::fromUtf8(p.Caption));
+    }
 }
 
 void TMainForm::ConnectCommands()

@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 class TSGNObject;
 class TSGNPanel;
 class TSGNPanels;
+class TPreviewFrame;
 class TUserPrompts;
 
 class TMainForm : public QMainWindow
@@ -117,6 +118,8 @@ public:
     QTreeWidget* TntTreeView1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* PreviewStrip = nullptr;
+    // The preview pane in PreviewStrip; the item pages show their pages in it.
+    TPreviewFrame* Preview1 = nullptr;
     QSplitter* TreeSplitter = nullptr;
     QSplitter* PreviewSplitter = nullptr;
     QLabel* StatusPanel = nullptr;
@@ -177,6 +180,9 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildClientArea();
+    // The pages of PageControl1: an item editor (TItemEditorFrame) at each
+    // item kind's index, plain pages for the others.
+    void CreatePages();
     void ConnectCommands();
     void StartProject();
     QTreeWidgetItem* AddPanelNode(TSGNPanel* panel);

@@ -1,6 +1,7 @@
 #include "authoring/RTFDecodeUnit.h"
 
 #include "authoring/FontMap.h"
+#include "authoring/ItemZone.h"
 #include "authoring/RtfReader.h"
 #include "items/SGNRtf.h"
 #include "model/SGNPanel.h"
@@ -546,12 +547,7 @@ void TRTFDecodeUnit::BuildPages()
 
 TZoneRect TRTFDecodeUnit::ZoneOf(const TSGNPanel& panel, const TSGNSendMsg& item)
 {
-    const int index = panel.Zones.LayoutType == 0 ? 0 : item.Params.Zone() - 1;
-    if (auto zone = panel.Zones.Zone(index))
-        return *zone;
-    if (auto zone = panel.Zones.Zone(0))
-        return *zone;
-    return TZoneRect{0, 0, panel.Width(), panel.Height()};
+    return ItemZone::Rect(panel, item);
 }
 
 bool TRTFDecodeUnit::RenderItem(TSGNRtf& item, const TSGNPanel& panel, TRTFDecodeUnit& unit)
