@@ -36,6 +36,13 @@ QImage PageFromPlanes(const QByteArray& page, int width, int height, int planes)
     return image;
 }
 
+// The colour planes a card of colour mode `mode` lights: red, red and
+// green, or all three; one for a mode the card does not know.
+int PlanesOfColorMode(int mode)
+{
+    return mode == 2 || mode == 3 ? mode : 1;
+}
+
 bool ParseIndex(const QString& text, int* value)
 {
     bool ok = false;
@@ -122,9 +129,11 @@ int RunRender(const QStringList& args)
     }
     if (!QDir().mkpath(outDir)) {
         CommandLine::Err(QStringLiteral("%1: cannot create the directory").arg(outDir));
-        return CommandLine::ExitBadInput;
+        return CommandLine::ExitFailed;
     }
-    const int planes = renderer.PlaneCount();
+    // Asked of the panel: the renderer lets go of the panel once the item's
+    // pages are made, and then knows only one plane.
+    const int planes = PlanesOfColorMode(panel->ColorMode());
     const QDir dir(outDir);
     for (size_t i = 0; i < rtf->Pages.size(); ++i) {
         const QString path =
@@ -132,7 +141,7 @@ int RunRender(const QStringList& args)
         const QImage page = PageFromPlanes(rtf->Pages[i], zone.Width(), zone.Height(), planes);
         if (!page.save(path, "PNG")) {
             CommandLine::Err(QStringLiteral("%1: cannot write the PNG file").arg(path));
-            return CommandLine::ExitBadInput;
+            return CommandLine::ExitFailed;
         }
         CommandLine::Out(path);
     }
