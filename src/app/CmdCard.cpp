@@ -75,18 +75,20 @@ struct CardSession
 };
 
 // Takes "--port COMn|PATH" out of args into the session and refuses any
-// other option. False (with the reason printed) for a bad or missing value.
-bool TakePort(QStringList& args, CardSession& session)
+// other option. CommandLine::ExitOk, or the exit code with the reason
+// printed.
+int TakePort(QStringList& args, CardSession& session)
 {
-    if (!TakePortOption(args, &session.project.PortNumber))
-        return false;
+    const int code = TakePortOption(args, &session.project.PortNumber);
+    if (code != CommandLine::ExitOk)
+        return code;
     for (const QString& a : args) {
         if (a.startsWith(QLatin1String("--"))) {
             Err(QStringLiteral("unknown option %1").arg(a));
-            return false;
+            return CommandLine::ExitBadInput;
         }
     }
-    return true;
+    return CommandLine::ExitOk;
 }
 
 bool ParseNumber(const QString& text, int low, int high, int& out)
@@ -126,8 +128,8 @@ int RunOnConnectedCard(const QStringList& arguments, int (*run)(CardSession&))
 {
     QStringList args = arguments;
     CardSession session;
-    if (!TakePort(args, session))
-        return CommandLine::ExitBadInput;
+    if (const int code = TakePort(args, session); code != CommandLine::ExitOk)
+        return code;
     if (!args.isEmpty()) {
         Err(QStringLiteral("unexpected argument %1").arg(args.first()));
         return CommandLine::ExitBadInput;
@@ -210,8 +212,8 @@ int RunBrightness(const QStringList& arguments)
 {
     QStringList args = arguments;
     CardSession session;
-    if (!TakePort(args, session))
-        return CommandLine::ExitBadInput;
+    if (const int code = TakePort(args, session); code != CommandLine::ExitOk)
+        return code;
     int level = -1;
     if (args.size() > 1 || (args.size() == 1 && !ParseNumber(args[0], 0, 15, level))) {
         Err(QStringLiteral("brightness takes one LEVEL from 0 to 15, or none to read it"));
@@ -232,8 +234,8 @@ int RunSleep(const QStringList& arguments)
 {
     QStringList args = arguments;
     CardSession session;
-    if (!TakePort(args, session))
-        return CommandLine::ExitBadInput;
+    if (const int code = TakePort(args, session); code != CommandLine::ExitOk)
+        return code;
     int mode = 0, wakeHour = 0, wakeMinute = 0, sleepHour = 0, sleepMinute = 0;
     if (!args.isEmpty()) {
         const QString m = args[0].toLower();
@@ -243,15 +245,24 @@ int RunSleep(const QStringList& arguments)
             mode = 0;
         else if (!ParseNumber(m, 0, 2, mode))
             mode = -1;
-        if (args.size() != 3 || mode < 0 || !ParseTime(args[1], wakeHour, wakeMinute) ||
-            !ParseTime(args[2], sleepHour, sleepMinute)) {
+        // "never" alone keeps the times the card holds: it never uses them.
+        const bool neverAlone = mode == 0 && args.size() == 1;
+        if (mode < 0 ||
+            (!neverAlone && (args.size() != 3 || !ParseTime(args[1], wakeHour, wakeMinute) ||
+                             !ParseTime(args[2], sleepHour, sleepMinute)))) {
             Err(QStringLiteral("sleep takes MODE WAKE SLEEP (MODE auto, never, 0, 1 or 2; "
-                               "times as HH:MM), or nothing to read the schedule"));
+                               "times as HH:MM), never alone, or nothing to read the schedule"));
             return CommandLine::ExitBadInput;
         }
     }
     if (!session.Connect(false))
         return CommandLine::ExitFailed;
+    if (args.size() == 1) {
+        uint8_t status = 0, cardMode = 0;
+        if (!session.panel->ReadSleepSchedule(status, cardMode, wakeHour, wakeMinute, sleepHour,
+                                              sleepMinute))
+            return session.Report(false);
+    }
     if (!args.isEmpty()) {
         return session.Report(session.panel->WriteSleepSchedule(
             static_cast<uint8_t>(mode), static_cast<uint8_t>(wakeHour),

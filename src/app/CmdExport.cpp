@@ -23,9 +23,10 @@ int RunExport(const QStringList& args)
                                  : QStringLiteral("usage: %1").arg(QLatin1String(usage)));
         return CommandLine::ExitBadInput;
     }
-    if (!QFileInfo(dir).isDir()) {
-        CommandLine::Err(QStringLiteral("%1 is not a directory").arg(dir));
-        return CommandLine::ExitBadInput;
+    // Made when missing, as render makes its folder.
+    if (!QDir().mkpath(dir)) {
+        CommandLine::Err(QStringLiteral("%1: cannot create the directory").arg(dir));
+        return CommandLine::ExitFailed;
     }
     const QString fileName = QDir(dir).filePath(QStringLiteral("led.sd"));
 

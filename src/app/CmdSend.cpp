@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandPort.h"
 #include "app/ProgramArgs.h"
+#include "items/SGNRtf.h"
 #include "items/SGNSendMsg.h"
 #include "model/SGNPanel.h"
 #include "protocol/ProgramSend.h"
@@ -51,6 +52,13 @@ private:
     int last_ = -1;
 };
 
+// Every one of the n items went out and none has a page past the program's
+// last.
+bool AllDelivered(const ProgramSend::ProgramReport& report, int n)
+{
+    return report.ItemsSent == n && report.NextPage - 1 <= TSGNRtf::ProgramPages;
+}
+
 } // namespace
 
 int RunSend(const QStringList& args)
@@ -60,8 +68,9 @@ int RunSend(const QStringList& args)
     int code = 0;
     if (!ParseProgramArgs(args, usage, &in, &code))
         return code;
-    if (!TakePortOption(in.Rest, &in.Project->PortNumber))
-        return CommandLine::ExitBadInput;
+    code = TakePortOption(in.Rest, &in.Project->PortNumber);
+    if (code != CommandLine::ExitOk)
+        return code;
     if (!in.Rest.isEmpty()) {
         CommandLine::Err(QStringLiteral("usage: %1").arg(QLatin1String(usage)));
         return CommandLine::ExitBadInput;
@@ -102,6 +111,11 @@ int RunSend(const QStringList& args)
                              .arg(where)
                              .arg(report.ItemsSent)
                              .arg(report.NextPage - 1));
+    } else if (outcome == ProgramSend::SendOutcome::PlayOver && AllDelivered(report, n)) {
+        CommandLine::Err(QStringLiteral("%1: %2 item(s) fill the program's 80 pages; every item "
+                                        "was sent")
+                             .arg(where)
+                             .arg(n));
     } else if (outcome == ProgramSend::SendOutcome::PlayOver) {
         CommandLine::Err(QStringLiteral("%1: item %2 ends at page %3 and a program holds 80 pages; "
                                         "%4 item(s) after it were not sent")
@@ -131,6 +145,9 @@ int RunSend(const QStringList& args)
                              .arg(TransactOutcomeText(panel->LastTransactOutcome)));
     }
     CommandLine::Out(ProgramSend::OutcomeText(outcome));
-    return outcome == ProgramSend::SendOutcome::Success ? CommandLine::ExitOk
-                                                        : CommandLine::ExitFailed;
+    // A program that ends exactly at the last page still reads "Play Over.",
+    // yet the card got all of it.
+    const bool done = outcome == ProgramSend::SendOutcome::Success ||
+                      (outcome == ProgramSend::SendOutcome::PlayOver && AllDelivered(report, n));
+    return done ? CommandLine::ExitOk : CommandLine::ExitFailed;
 }

@@ -8,15 +8,16 @@
 #include <QStringList>
 
 // Takes every "--port COMn|DEVICE" and "--port=COMn|DEVICE" out of args and
-// sets *portNumber to the last one's number. False, with the reason on
-// stderr, for a missing or unusable value.
-bool TakePortOption(QStringList& args, int* portNumber);
+// sets *portNumber to the last one's number. Returns CommandLine::ExitOk, or
+// with the reason on stderr ExitBadInput for a missing or malformed value
+// and ExitFailed for a device path that is missing or no serial device.
+int TakePortOption(QStringList& args, int* portNumber);
 
 // "COM3 (/dev/pts/4)", or just "COM3" when no device has that number.
 QString PortDescription(int portNumber);
 
 // "cannot open COM3 (/dev/pts/4): why", for stderr when the panel's link
-// did not open.
+// did not open; the port is named once.
 QString OpenFailureText(const TSGNPanel& panel);
 
 // Why an exchange ended as it did, in words for stderr.

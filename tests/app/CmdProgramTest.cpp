@@ -80,7 +80,8 @@ TEST(CmdExport, BadArgumentsAndEmptyPanels)
     const Case cases[] = {
         {{QStringLiteral("export"), project}, 2},
         {{QStringLiteral("export"), project, QStringLiteral("--out")}, 2},
-        {{QStringLiteral("export"), project, QStringLiteral("--out"), dir.filePath("none")}, 2},
+        // A folder that cannot be made (below a file) is an output not written.
+        {{QStringLiteral("export"), project, QStringLiteral("--out"), project + "/sub"}, 1},
         {{QStringLiteral("export"), project, QStringLiteral("--panel"), QStringLiteral("2"),
           QStringLiteral("--out"), dir.path()},
          2},
@@ -195,8 +196,8 @@ TEST(CmdSend, PortThatDoesNotOpenIsReportedWithItsCause)
         {QStringLiteral("send"), project, QStringLiteral("--port"), QStringLiteral("COM77")});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Out.trimmed(), QStringLiteral("Timeout."));
-    EXPECT_TRUE(r.Err.contains(
-        QStringLiteral("cannot open COM77: COM77 (no serial device has this number)")))
+    EXPECT_TRUE(
+        r.Err.contains(QStringLiteral("cannot open COM77 (no serial device has this number)")))
         << r.Err.toStdString();
     EXPECT_FALSE(r.Err.contains(QStringLiteral("acknowledged"))) << r.Err.toStdString();
 }
