@@ -66,11 +66,11 @@ QString Canonical(const QString& path)
     return canonical.isEmpty() ? path : canonical;
 }
 
-// Entries of LUMAXIS_EXTRA_PORTS; malformed ones are logged and skipped.
-std::vector<TSerialPortInfo> ExtraPorts()
+} // namespace
+
+std::vector<TSerialPortInfo> ExtraPortsFrom(const QString& value)
 {
     std::vector<TSerialPortInfo> ports;
-    const QString value = qEnvironmentVariable(ExtraPortsVariable);
     std::set<int> seen;
     for (const QString& entry : value.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         const int eq = entry.indexOf(QLatin1Char('='));
@@ -93,6 +93,13 @@ std::vector<TSerialPortInfo> ExtraPorts()
         ports.push_back(port);
     }
     return ports;
+}
+
+namespace {
+
+std::vector<TSerialPortInfo> ExtraPorts()
+{
+    return ExtraPortsFrom(qEnvironmentVariable(ExtraPortsVariable));
 }
 
 } // namespace

@@ -65,6 +65,9 @@ struct TSystemDevice
     QString Problem; // set when the user may not open it
 };
 std::vector<TSystemDevice> SystemDevices();
+// The same for a system whose /sys and /dev lie below root (a copy or a
+// test's fake root); device paths are given as that system names them.
+std::vector<TSystemDevice> SystemDevicesUnder(const QString& root);
 
 // Why the user may not open `devicePath` (permission denied: which group
 // to join, or that only its owner may); for the log and the command line.
@@ -72,6 +75,10 @@ QString PermissionHint(const QString& devicePath);
 // Empty when the user may open the device for reading and writing, else
 // the reason (PermissionHint for EACCES).
 QString AccessProblem(const QString& devicePath);
+
+// The entries of a LUMAXIS_EXTRA_PORTS value; malformed ones are logged
+// and skipped.
+std::vector<TSerialPortInfo> ExtraPortsFrom(const QString& value);
 
 // The numbering rule above for a set of system devices, `reserved` being
 // the numbers the extra ports take: sorted by number.

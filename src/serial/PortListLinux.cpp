@@ -24,6 +24,12 @@ namespace {
 const QString kSysTty = QStringLiteral("/sys/class/tty");
 const QString kById = QStringLiteral("/dev/serial/by-id");
 
+// The system's paths below root ("" for the running system itself).
+QString Under(const QString& root, const QString& path)
+{
+    return root.isEmpty() || root == QLatin1String("/") ? path : root + path;
+}
+
 QString ReadLine(const QString& path)
 {
     QFile f(path);
@@ -57,14 +63,15 @@ QString UartTypeName(int type)
 // The UART type the driver reports: from sysfs when it has the attribute,
 // else from TIOCGSERIAL. -1 when neither says (not a serial-core port);
 // 0 (PORT_UNKNOWN) for a node with no chip behind it.
-int UartType(const QString& kernelName, const QString& devicePath)
+int UartType(const QString& sysTty, const QString& kernelName, const QString& devicePath)
 {
     bool ok = false;
     const int fromSys =
-        ReadLine(kSysTty + QLatin1Char('/') + kernelName + QStringLiteral("/type")).toInt(&ok);
+        ReadLine(sysTty + QLatin1Char('/') + kernelName + QStringLiteral("/type")).toInt(&ok);
     if (ok)
         return fromSys;
-    const int fd = open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     serial_struct info{};
@@ -96,10 +103,10 @@ QString UsbDescription(const QString& deviceDir)
     return QStringLiteral("USB serial adapter");
 }
 
-QHash<QString, QString> ByIdNames()
+QHash<QString, QString> ByIdNames(const QString& root)
 {
     QHash<QString, QString> names; // kernel name -> by-id link name
-    const QDir dir(kById);
+    const QDir dir(Under(root, kById));
     for (const QFileInfo& link :
          dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
         const QString target = link.canonicalFilePath();
@@ -141,10 +148,16 @@ QString AccessProblem(const QString& devicePath)
 
 std::vector<TSystemDevice> SystemDevices()
 {
+    return SystemDevicesUnder(QString());
+}
+
+std::vector<TSystemDevice> SystemDevicesUnder(const QString& root)
+{
     static const QRegularExpression onBoard(QStringLiteral("^ttyS([0-9]+)$"));
-    const QHash<QString, QString> byId = ByIdNames();
+    const QHash<QString, QString> byId = ByIdNames(root);
     std::vector<TSystemDevice> devices;
-    const QDir sys(kSysTty);
+    const QString sysTty = Under(root, kSysTty);
+    const QDir sys(sysTty);
     for (const QString& kernelName :
          sys.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
         const QString deviceDir = sys.filePath(kernelName + QStringLiteral("/device"));
@@ -152,7 +165,7 @@ std::vector<TSystemDevice> SystemDevices()
         if (!QFileInfo::exists(deviceDir))
             continue;
         const QString devicePath = QStringLiteral("/dev/") + kernelName;
-        if (!QFileInfo::exists(devicePath))
+        if (!QFileInfo::exists(Under(root, devicePath)))
             continue;
         TSystemDevice d;
         d.DevicePath = devicePath;
@@ -167,7 +180,7 @@ std::vector<TSystemDevice> SystemDevices()
         if (usb) {
             d.Description = UsbDescription(deviceDir);
         } else {
-            const int type = UartType(kernelName, devicePath);
+            const int type = UartType(sysTty, kernelName, Under(root, devicePath));
             if (type == PORT_UNKNOWN)
                 continue; // a node the driver made for a port that is not there
             d.Description = type > 0 ? QStringLiteral("on-board UART (%1)").arg(UartTypeName(type))
@@ -176,7 +189,7 @@ std::vector<TSystemDevice> SystemDevices()
         const QRegularExpressionMatch m = onBoard.match(kernelName);
         if (m.hasMatch() && m.captured(1).toInt() < 64)
             d.FixedNumber = m.captured(1).toInt() + 1;
-        d.Problem = AccessProblem(devicePath);
+        d.Problem = AccessProblem(Under(root, devicePath));
         devices.push_back(d);
     }
     return devices;
