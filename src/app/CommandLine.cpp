@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
-#include <QCoreApplication>
+#include "app/ProjectLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +19,7 @@ int RunClock(const QStringList& args);
 int RunBrightness(const QStringList& args);
 int RunSleep(const QStringList& args);
 int RunRender(const QStringList& args);
+int RunDoctor(const QStringList& args);
 
 namespace CommandLine {
 namespace {
@@ -38,6 +42,7 @@ const Command kCommands[] = {
      "read the sleep schedule, or set it (MODE auto|never, times HH:MM)", RunSleep},
     {"render", "PROJECT.sgn --panel N --item K --out DIR",
      "write a rich-text item's pages as PNG files, one pixel per LED", RunRender},
+    {"doctor", "", "check what stands between this user and a sign's serial line", RunDoctor},
 };
 
 const Command* Find(const char* name)
@@ -49,42 +54,81 @@ const Command* Find(const char* name)
     return nullptr;
 }
 
-void PrintHelp()
+// The help text, to stdout for --help and to stderr after a wrong argument.
+void PrintHelp(void (*print)(const QString&))
 {
-    Out(QStringLiteral("Usage: lumaxis [COMMAND [ARGS...]]"));
-    Out(QStringLiteral("Without a command, the main window opens."));
-    Out(QString());
-    Out(QStringLiteral("Commands:"));
+    print(QStringLiteral("Usage: lumaxis [PROJECT.sgn | COMMAND [ARGS...]]"));
+    print(QStringLiteral("Without arguments, the main window opens on the default project file;"));
+    print(QStringLiteral("with a project file, the window opens on that project, as \"Open\" "
+                         "does."));
+    print(QStringLiteral("The default project file is %1")
+              .arg(QDir::toNativeSeparators(ProjectLocation::DefaultProjectFile(false))));
+    print(QStringLiteral("(beside the program when its folder is writable, else in"));
+    print(QStringLiteral("$XDG_DATA_HOME/lumaxis, normally ~/.local/share/lumaxis)."));
+    print(QString());
+    print(QStringLiteral("Commands:"));
     for (const Command& c : kCommands) {
-        Out(QStringLiteral("  %1 %2").arg(QLatin1String(c.Name), QLatin1String(c.Usage)));
-        Out(QStringLiteral("      %1").arg(QLatin1String(c.Summary)));
+        print(QStringLiteral("  %1 %2")
+                  .arg(QLatin1String(c.Name), QLatin1String(c.Usage))
+                  .trimmed()
+                  .prepend(QStringLiteral("  ")));
+        print(QStringLiteral("      %1").arg(QLatin1String(c.Summary)));
     }
-    Out(QString());
-    Out(QStringLiteral("  --help       show this text"));
-    Out(QStringLiteral("  --version    show the program version"));
+    print(QString());
+    print(QStringLiteral("  --help       show this text"));
+    print(QStringLiteral("  --version    show the program version"));
+    print(QString());
+    print(QStringLiteral("Exit codes: 0 done; 1 the card or the port failed, or an output file"));
+    print(QStringLiteral("could not be written; 2 wrong arguments or a project file that cannot"));
+    print(QStringLiteral("be read."));
+}
+
+bool IsHelp(const char* arg)
+{
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+
+// One argument that is no command names a project file to open when it
+// says so by its extension or names an existing file; anything else is a
+// mistyped command or option.
+bool NamesProjectFile(const char* arg)
+{
+    if (arg[0] == '-' || arg[0] == '\0')
+        return false;
+    const QString path = QString::fromLocal8Bit(arg);
+    return path.endsWith(QLatin1String(".sgn"), Qt::CaseInsensitive) || QFileInfo(path).isFile();
 }
 
 } // namespace
 
-bool IsCommandLine(int argc, char** argv)
+StartRequest Classify(int argc, char** argv)
 {
-    if (argc < 2)
-        return false;
-    const char* first = argv[1];
-    return Find(first) || std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0 ||
-           std::strcmp(first, "--version") == 0;
+    StartRequest request;
+    if (argc < 2) {
+        request.Window = true;
+    } else if (argc == 2 && !Find(argv[1]) && NamesProjectFile(argv[1])) {
+        request.Window = true;
+        request.ProjectFile = QString::fromLocal8Bit(argv[1]);
+    }
+    return request;
 }
 
 int Run(int argc, char** argv)
 {
     const char* first = argv[1];
-    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
-        PrintHelp();
+    if (IsHelp(first)) {
+        PrintHelp(Out);
         return ExitOk;
     }
     if (std::strcmp(first, "--version") == 0) {
         Out(QStringLiteral("lumaxis %1").arg(QLatin1String(LUMAXIS_VERSION)));
         return ExitOk;
+    }
+    if (!Find(first)) {
+        Err(QStringLiteral("lumaxis: unknown command or option \"%1\"")
+                .arg(QString::fromLocal8Bit(first)));
+        PrintHelp(Err);
+        return ExitBadInput;
     }
     const Command* command = Find(first);
     QStringList args;

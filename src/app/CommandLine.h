@@ -1,14 +1,15 @@
 #pragma once
 // The command-line commands of lumaxis ("lumaxis dump FILE", ...). Each
 // command lives in its own Cmd*.cpp and is listed in CommandLine.cpp.
+#include <QString>
 #include <QStringList>
 
 namespace CommandLine {
 
-// Exit codes shared by every command.
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;   // the card did not acknowledge or could not be reached
-constexpr int ExitBadInput = 2; // wrong arguments, or a file that cannot be read
+// Exit codes shared by every command (the README states the same rule).
+constexpr int ExitOk = 0;       // the command did its work
+constexpr int ExitFailed = 1;   // the card or the port failed, or an output could not be written
+constexpr int ExitBadInput = 2; // wrong arguments, or a project file that cannot be read
 
 struct Command
 {
@@ -18,10 +19,17 @@ struct Command
     int (*Run)(const QStringList& args); // args after the command name
 };
 
-// True when argv names a command-line command or --help / --version, so
-// that main starts no window.
-bool IsCommandLine(int argc, char** argv);
-// Runs it and returns the exit code.
+// What the arguments ask for: the window (alone, or on a project file given
+// as the one argument), or the command line (a command, --help, --version,
+// or anything else, which gets the usage and exit code 2).
+struct StartRequest
+{
+    bool Window = false;
+    QString ProjectFile; // the project to open in the window; empty for the default
+};
+StartRequest Classify(int argc, char** argv);
+
+// Runs the command line and returns the exit code.
 int Run(int argc, char** argv);
 
 // Helpers for commands: print to stdout / stderr as UTF-8 lines.

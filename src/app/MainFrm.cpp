@@ -1,5 +1,7 @@
 #include "app/MainFrm.h"
 
+#include "app/ProjectLocation.h"
+
 #include "app/UserPrompts.h"
 #include "authoring/frameItemProperty.h"
 #include "authoring/framePreview.h"
@@ -148,11 +150,19 @@ QAction* AddEntry(QMenu* menu, const QString& caption, bool enabled, const char*
     return action;
 }
 
+// What "Open" says about a file that cannot be read.
+QString OpenFailureText(const QString& error)
+{
+    return QStringLiteral("The project file could not be opened; the open project is "
+                          "unchanged.\n\n%1")
+        .arg(error);
+}
+
 } // namespace
 
 QString TMainForm::DefaultProjectFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tesslar.sgn"));
+    return ProjectLocation::DefaultProjectFile(true);
 }
 
 TMainForm::TMainForm(const QString& defaultProjectFile, TUserPrompts* prompts, QWidget* parent)
@@ -472,9 +482,7 @@ void TMainForm::Open1Click()
     // malformed file leaves the open project as it was.
     const std::optional<QString> error = ProjectFile::Load(path, *project_);
     if (error) {
-        ReportProblem(QStringLiteral("The project file could not be opened; the open project is "
-                                     "unchanged.\n\n%1")
-                          .arg(*error));
+        ReportProblem(OpenFailureText(*error));
         return;
     }
     projectFileName_ = path;
@@ -483,6 +491,22 @@ void TMainForm::Open1Click()
     ClearTree();
     if (project_->Count() > 0)
         ConnectQuietly(project_->Items(0));
+    RefreshTree();
+}
+
+void TMainForm::OpenAtStart(const QString& path)
+{
+    const std::optional<QString> error = ProjectFile::Load(path, *project_);
+    if (error) {
+        // Told once the window shows, after any report on the default file.
+        const QString text = OpenFailureText(*error);
+        startupProblem_ = startupProblem_.isEmpty() ? text : startupProblem_ + "\n\n" + text;
+        std::fprintf(stderr, "lumaxis: %s\n", error->toLocal8Bit().constData());
+        return;
+    }
+    projectFileName_ = path;
+    // The start-up connection reads this project's first card.
+    ClearTree();
     RefreshTree();
 }
 

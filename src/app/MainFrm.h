@@ -44,7 +44,8 @@ public:
         PartitionPage = 9,
     };
 
-    // Tesslar.sgn in the directory of the executable.
+    // Tesslar.sgn beside the executable, or in the user's data folder when
+    // the executable's folder cannot be written (ProjectLocation).
     static QString DefaultProjectFile();
 
     // Loads defaultProjectFile (or starts with one panel named PANEL1) and
@@ -53,6 +54,11 @@ public:
     explicit TMainForm(const QString& defaultProjectFile = DefaultProjectFile(),
                        TUserPrompts* prompts = nullptr, QWidget* parent = nullptr);
     ~TMainForm() override;
+
+    // Before the window is shown: works on the project in path instead of
+    // the default one, as "Open" would; a file that cannot be read leaves
+    // the default project and is reported with Open's message once shown.
+    void OpenAtStart(const QString& path);
 
     TSGNPanels& Project() { return *project_; }
     TUserPrompts& Prompts() { return *prompts_; }

@@ -32,7 +32,8 @@ void EnsureRuntimeDir()
 int main(int argc, char** argv)
 {
     EnsureRuntimeDir();
-    if (CommandLine::IsCommandLine(argc, argv)) {
+    const CommandLine::StartRequest request = CommandLine::Classify(argc, argv);
+    if (!request.Window) {
         // Commands render text and pictures but never show a window.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,11 +42,17 @@ int main(int argc, char** argv)
     }
     TLumaxisApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumaxis"));
+    // Ties the window to the installed desktop entry (its icon, its name).
+    app.setDesktopFileName(QStringLiteral("org.lumaxis.Lumaxis"));
     WindowFont::Install(app);
 
-    TMainForm form;
+    // Watched before the window is built, so that an end of session during
+    // the start is handled once the window runs, with the project written.
     TSessionEnd sessionEnd;
+    TMainForm form;
     QObject::connect(&sessionEnd, &TSessionEnd::Ending, &form, &TMainForm::EndSession);
+    if (!request.ProjectFile.isEmpty())
+        form.OpenAtStart(request.ProjectFile);
     form.show();
     return app.exec();
 }
