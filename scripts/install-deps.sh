@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-zenhei fontconfig
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
