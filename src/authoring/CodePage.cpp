@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ int ForCharset(int charset)
 
 namespace {
 
+const char* const kIsoLatin[] = {"ISO-8859-1", "ISO-8859-2", "ISO-8859-3",
+                                 "ISO-8859-4", "ISO-8859-5", "ISO-8859-6",
+                                 "ISO-8859-7", "ISO-8859-8", "ISO-8859-9"};
+
 // iconv names to try for a Windows code page, most specific first.
 std::vector<const char*> IconvNames(int codePage)
 {
@@ -69,11 +74,36 @@ std::vector<const char*> IconvNames(int codePage)
         return {"JOHAB"};
     case 10000:
         return {"MACINTOSH"};
+    case 10001:
+        return {"SHIFT_JIS"}; // Mac Japanese
+    case 10002:
+        return {"BIG5"}; // Mac traditional Chinese
+    case 10003:
+        return {"EUC-KR"}; // Mac Korean
+    case 10008:
+    case 20936:
+    case 51936:
+        return {"GB2312", "EUC-CN"}; // simplified Chinese, GB 2312 only
     case 20127:
         return {"ASCII"};
+    case 20866:
+        return {"KOI8-R"};
+    case 21866:
+        return {"KOI8-U"};
+    case 20932:
+    case 51932:
+        return {"EUC-JP"};
+    case 51949:
+        return {"EUC-KR"};
+    case 54936:
+        return {"GB18030"};
+    case 65000:
+        return {"UTF-7"};
     case 65001:
         return {"UTF-8"};
     default:
+        if (codePage >= 28591 && codePage <= 28599)
+            return {kIsoLatin[codePage - 28591]};
         return {};
     }
 }
@@ -84,10 +114,15 @@ const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
 
 TCodePageDecoder::~TCodePageDecoder()
 {
-    for (auto& entry : handles_) {
+    // Code pages iconv does not know share the Windows-1252 handle: each
+    // handle is closed once, however many code pages it stands for.
+    std::set<void*> open;
+    for (const auto& entry : handles_) {
         if (entry.second != kNoHandle)
-            iconv_close(static_cast<iconv_t>(entry.second));
+            open.insert(entry.second);
     }
+    for (void* handle : open)
+        iconv_close(static_cast<iconv_t>(handle));
 }
 
 void* TCodePageDecoder::Open(int codePage, bool toUnicode)

@@ -178,6 +178,28 @@ TEST(RtfReader, BrokenAndHostileInputEnds)
     EXPECT_EQ(big->begin().begin().fragment().charFormat().fontPointSize(), 1638);
 }
 
+TEST(RtfReader, CodePagesIconvDoesNotNameAreReadWithoutComplaint)
+{
+    // 20936 and 10008 are GB 2312 under names iconv does not know; 98765 is
+    // no code page at all and reads as Windows-1252.
+    RtfReader::Result result;
+    auto doc = Read(RtfTest::Fixture("unknown-codepages.rtf"), &result);
+    EXPECT_EQ(doc->toPlainText(), QStringLiteral("你好 中 café"));
+    EXPECT_TRUE(result.Warnings.isEmpty()) << result.Warnings.join("; ").toStdString();
+
+    const struct
+    {
+        QByteArray Rtf;
+        const char* Text;
+    } strays[] = {
+        {"{\\rtf1\\ansi\\ansicpg7 caf\\'e9}", "café"},
+        {"{\\rtf1\\ansi\\ansicpg99999999999 caf\\'e9}", "café"},
+        {"{\\rtf1\\ansi\\ansicpg20936{\\fonttbl{\\f0\\cpg1 A;}}\\f0 caf\\'e9}", "café"},
+    };
+    for (const auto& c : strays)
+        EXPECT_EQ(Read(c.Rtf)->toPlainText(), QString::fromUtf8(c.Text)) << c.Rtf.constData();
+}
+
 TEST(RtfReader, RandomBytesNeverHangOrCrash)
 {
     std::mt19937 random(1234);
