@@ -117,8 +117,9 @@ private:
     const uint8_t* params_ = nullptr;
     TSGNRtf* item_ = nullptr;
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-    int W() const { return right_ - left_; }
-    int H() const { return bottom_ - top_; }
+    // The zone's width and height (see TZoneRect::Span: never wrapped).
+    int W() const { return TZoneRect::Span(left_, right_); }
+    int H() const { return TZoneRect::Span(top_, bottom_); }
 
     QImage pageImage_;
     // Measuring device: every font is sized for 96 pixels per inch, so that

@@ -92,7 +92,8 @@ int BlocksPerPage(qsizetype bytes)
 // placed past the end reports and sends nothing rather than a negative count.
 int PagesLeft(int32_t startPage)
 {
-    return std::max(0, TSGNRtf::ProgramPages - startPage);
+    return static_cast<int>(
+        std::max<int64_t>(0, static_cast<int64_t>(TSGNRtf::ProgramPages) - startPage));
 }
 
 } // namespace
@@ -106,7 +107,8 @@ int TSGNRtf::GetPageCount() const
     // back to the items after this one.
     if (PlayPages < 0)
         PlayPages = 0;
-    if (StartPage + PlayPages > ProgramPages)
+    // In 64 bits: a damaged file may hold a count near the i32 limit.
+    if (static_cast<int64_t>(StartPage) + PlayPages > ProgramPages)
         PlayPages = PagesLeft(StartPage);
     return PlayPages;
 }
@@ -116,7 +118,7 @@ int TSGNRtf::GetBlockCount() const
     if (Pages.empty())
         return 0;
     int n = static_cast<int>(Pages.size());
-    if (n + StartPage > ProgramPages)
+    if (static_cast<int64_t>(n) + StartPage > ProgramPages)
         n = PagesLeft(StartPage);
     return n * BlocksPerPage(Pages.front().size());
 }

@@ -3,6 +3,7 @@
 // zone rectangles in pixels.
 #include "model/SGNObject.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -18,8 +19,16 @@ struct TZoneRect
     int32_t Right = 0;
     int32_t Bottom = 0;
 
-    int32_t Width() const { return Right - Left; }
-    int32_t Height() const { return Bottom - Top; }
+    // Right - Left and Bottom - Top, worked out in 64 bits and held within
+    // the i32 range: a damaged file may hold any corners, and such a zone
+    // must come out too wide, too high or negative, never wrapped around.
+    int32_t Width() const { return Span(Left, Right); }
+    int32_t Height() const { return Span(Top, Bottom); }
+    static int32_t Span(int32_t from, int32_t to)
+    {
+        const int64_t span = static_cast<int64_t>(to) - from;
+        return static_cast<int32_t>(std::clamp<int64_t>(span, INT32_MIN, INT32_MAX));
+    }
     bool operator==(const TZoneRect& o) const
     {
         return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;

@@ -5,6 +5,18 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Pixels as a table field in units of 8. A field holds 0..255 units (the
+// largest panel is 255 units a side); a zone of a damaged project that
+// reaches beyond is held at the nearest end rather than wrapped.
+uint8_t Units(int32_t pixels)
+{
+    return static_cast<uint8_t>(std::clamp(pixels / 8, 0, 255));
+}
+
+} // namespace
+
 namespace ZoneLayout {
 
 void EncodeEntries(const TSGNPartition& zones, uint8_t* dst)
@@ -15,10 +27,10 @@ void EncodeEntries(const TSGNPartition& zones, uint8_t* dst)
         const TZoneRect z = *zones.Zone(k);
         uint8_t* e = dst + k * EntrySize;
         e[0] = 1;
-        e[1] = static_cast<uint8_t>(z.Left / 8);
-        e[2] = static_cast<uint8_t>(z.Top / 8);
-        e[3] = static_cast<uint8_t>(z.Width() / 8);
-        e[4] = static_cast<uint8_t>(z.Height() / 8);
+        e[1] = Units(z.Left);
+        e[2] = Units(z.Top);
+        e[3] = Units(z.Width());
+        e[4] = Units(z.Height());
     }
 }
 

@@ -191,6 +191,21 @@ TEST_F(Renderer, ZoneTooLowForOnePointTextStillEnds)
     EXPECT_TRUE(item.Pages.empty());
 }
 
+TEST_F(Renderer, ZoneWhoseSizeWrapsIn32BitsHoldsNoPage)
+{
+    // Right - Left is -4294967232: in 32 bits it would wrap to a 64-pixel
+    // zone and pages would be drawn for a zone no panel has.
+    RtfReader::Read("{\\rtf1 x}", doc);
+    for (const TZoneRect& z :
+         {TZoneRect{INT32_MAX, 0, INT32_MIN + 63, 16}, TZoneRect{0, INT32_MAX, 64, INT32_MIN + 15},
+          TZoneRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}}) {
+        unit.Attach(&doc, params.data(), &item, z.Left, z.Top, z.Right, z.Bottom);
+        unit.Decode();
+        EXPECT_TRUE(item.Pages.empty()) << z.Left << " " << z.Top;
+        EXPECT_EQ(item.TotalSize, 0);
+    }
+}
+
 TEST_F(Renderer, ColourModesLightTheirPlanes)
 {
     struct Case

@@ -132,6 +132,10 @@ TEST(RtfItem, WithoutPagesReportsLastCountLimited)
     item.PlayPages = -5; // as a damaged project file may hold it
     item.StartPage = 10;
     EXPECT_EQ(item.GetPageCount(), 0);
+    // A count near the i32 limit is cut to the pages left, never wrapped.
+    item.PlayPages = INT32_MAX - 5;
+    item.StartPage = 16;
+    EXPECT_EQ(item.GetPageCount(), 64);
     item.ResetContent();
     EXPECT_EQ(item.PlayPages, 1);
     EXPECT_TRUE(item.RtfStream.isEmpty());

@@ -261,6 +261,23 @@ TEST(CardPackets, ZoneLayoutRequest)
     EXPECT_EQ(u.PacketLength(), 52); // no room for, and no trace of, the fifth
 }
 
+TEST(CardPackets, ZoneTableOfExtremeZonesIsHeldAtItsEnds)
+{
+    // Corners a damaged project file may hold: the sizes are worked out
+    // without wrapping around, and each table field keeps to 0..255 units.
+    TSGNPartition zones;
+    zones.AddZone(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    zones.AddZone(INT32_MAX, 0, INT32_MIN + 63, 16); // wraps to 64 wide in 32 bits
+    EXPECT_EQ(zones.Zone(0)->Width(), INT32_MAX);
+    EXPECT_EQ(zones.Zone(0)->Height(), INT32_MAX);
+    EXPECT_EQ(zones.Zone(1)->Width(), INT32_MIN);
+    EXPECT_EQ(zones.Zone(1)->Height(), 16);
+    TSGNUnit u;
+    CardCommands::BuildWriteZoneLayout(u, 1, zones);
+    EXPECT_EQ(Slice(u, 16, 16), (std::vector<uint8_t>{1, 0, 0, 255, 255, 0, 0, 0, //
+                                                      1, 255, 0, 0, 2, 0, 0, 0}));
+}
+
 TEST(CardPackets, ExportRecordIsPaddedTo2048)
 {
     TSGNUnit u;
