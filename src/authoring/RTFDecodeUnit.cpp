@@ -210,11 +210,16 @@ TRTFDecodeUnit::Measure TRTFDecodeUnit::MeasureGlyphs()
     Measure m;
     const bool oneColour = PlaneCount() == 1;
     const QFont base = document_->defaultFont();
-    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+    // Only the characters the layout draws are measured: text past them can
+    // never overflow a page, and measuring it costs a bitmap per character.
+    for (QTextBlock block = document_->begin();
+         block.isValid() && block.position() < DrawnCharacters; block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
+            if (fragment.position() >= DrawnCharacters)
+                break;
             const QTextCharFormat format = fragment.charFormat();
             QFont font = format.font().resolve(base);
             font.setStyleStrategy(QFont::NoAntialias);
@@ -226,7 +231,7 @@ TRTFDecodeUnit::Measure TRTFDecodeUnit::MeasureGlyphs()
                 color = DefaultTextColor;
             const bool lit = (color.rgb() & 0x00FFFFFF) != 0;
             const QString fontKey = font.key();
-            const QString text = fragment.text();
+            const QString text = fragment.text().left(DrawnCharacters - fragment.position());
             for (qsizetype i = 0; i < text.size(); ++i) {
                 QString glyph(text[i]);
                 if (text[i].isHighSurrogate() && i + 1 < text.size() &&

@@ -170,6 +170,23 @@ TEST_F(Renderer, ShrinkStepsFollowTheOverflow)
     EXPECT_LT(r.Shrinks, 20 - size);
 }
 
+TEST_F(Renderer, TextPastTheDrawnCharactersIsNeitherMeasuredNorShrunkFor)
+{
+    // A tall character after the first 1000 is never drawn, so it must not
+    // make the drawn text smaller (nor cost a full-size bitmap to measure).
+    const QByteArray small = "{\\rtf1\\fs16 " + QByteArray(TRTFDecodeUnit::DrawnCharacters, 'x');
+    RtfReader::Read(small + "{\\fs400 X}}", doc);
+    unit.Attach(&doc, params.data(), &item, 0, 0, 64, 16);
+    const TRTFDecodeUnit::FitResult r = unit.FitToHeight();
+    EXPECT_EQ(r.Shrinks, 0);
+    EXPECT_TRUE(r.Fits);
+    EXPECT_EQ(Sizes(), (std::set<double>{8, 200}));
+    // The same character among the drawn ones is measured and shrinks all.
+    RtfReader::Read("{\\rtf1\\fs16 xx{\\fs400 X}}", doc);
+    EXPECT_GT(unit.FitToHeight().Shrinks, 0);
+    EXPECT_LT(*Sizes().rbegin(), 200);
+}
+
 TEST_F(Renderer, ZoneTooLowForOnePointTextStillEnds)
 {
     // Not even 1-point text fits no rows: the fit stops at 1 point.
