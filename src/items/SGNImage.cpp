@@ -23,6 +23,25 @@ QSize UsableZone(const TZoneRect& zone)
     return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
+// Refuses, before it is decoded, a stored BMP that declares a picture larger
+// than any zone (a few bytes of run-length data can declare thousands of
+// pixels a side), and charges its pixels to what the whole file may decode.
+void CheckDeclaredSize(BinaryReader& in, const QByteArray& bmp, qint64 bmpOffset)
+{
+    int64_t w = 0, h = 0;
+    if (!BmpImage::DeclaredSize(bmp, &w, &h))
+        throw FileFormatError(bmpOffset, QStringLiteral("a BMP picture (no BMP header)"));
+    if (w > TSGNImage::MaxStoredSide || h > TSGNImage::MaxStoredSide) {
+        throw FileFormatError(bmpOffset,
+                              QStringLiteral("a BMP picture of at most %1 x %1 pixels, not %2 x %3")
+                                  .arg(TSGNImage::MaxStoredSide)
+                                  .arg(w)
+                                  .arg(h));
+    }
+    // Decoded at 24 bits per pixel.
+    in.SpendDecoded(w * h * 3, bmpOffset, "pictures");
+}
+
 } // namespace
 
 TSGNImage::TSGNImage()
@@ -86,6 +105,7 @@ void TSGNImage::LoadFromFile(BinaryReader& in)
         picture_ = QImage();
         loadedBmp_.clear();
     } else {
+        CheckDeclaredSize(in, bmp, bmpOffset);
         QString why;
         QImage decoded = BmpImage::Decode(bmp, &why);
         if (decoded.isNull()) {

@@ -11,17 +11,20 @@ struct TZoneRect;
 class TSGNImage : public TSGNSendMsg
 {
 public:
-    // Largest picture side the project file reader accepts.
-    static constexpr int MaxStoredSide = 16384;
     // Largest zone side a picture is made for: a panel is at most 2040 x 2040
     // pixels. A larger zone (only a damaged project holds one) gets no data.
     static constexpr int MaxZoneSide = 2048;
+    // Largest picture side the project file reader accepts, in the record and
+    // in the stored BMP's own header: no picture is larger than its zone.
+    static constexpr int MaxStoredSide = MaxZoneSide;
 
     TSGNImage();
 
     QString GetName() const override { return QStringLiteral("Image"); }
     // The picture is stored as a 24-bit BMP file image; an empty picture is
-    // stored as width 0, height 0 and no BMP bytes.
+    // stored as width 0, height 0 and no BMP bytes. Loading refuses a BMP
+    // that declares more than MaxStoredSide a side, and charges what it
+    // decodes to the reader's allowance, before a pixel is decoded.
     void SaveToFile(BinaryWriter& out) const override;
     void LoadFromFile(BinaryReader& in) override;
 

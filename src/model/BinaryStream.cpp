@@ -69,6 +69,19 @@ double BinaryReader::ReadF64(const char* what)
     return value;
 }
 
+void BinaryReader::SpendDecoded(qint64 bytes, qint64 at, const char* what)
+{
+    if (bytes < 0 || bytes > allowance_) {
+        throw FileFormatError(
+            at, QStringLiteral("%1 that decode to at most %2 bytes in all (%3 more asked, %4 left)")
+                    .arg(QLatin1String(what))
+                    .arg(DecodeHeadroom + 2 * qint64(bytes_.size()))
+                    .arg(bytes)
+                    .arg(allowance_));
+    }
+    allowance_ -= bytes;
+}
+
 QByteArray BinaryReader::ReadBytes(qint64 count, const char* what)
 {
     const uint8_t* p = Take(count, what);

@@ -41,7 +41,12 @@ private:
 class BinaryReader
 {
 public:
-    explicit BinaryReader(const QByteArray& bytes) : bytes_(bytes) {}
+    // What the file may decode to: twice its own size (pictures stored
+    // unpacked decode to about their size) and DecodeHeadroom more.
+    explicit BinaryReader(const QByteArray& bytes)
+        : bytes_(bytes), allowance_(DecodeHeadroom + 2 * qint64(bytes.size()))
+    {
+    }
 
     qint64 Position() const { return pos_; }
     qint64 Remaining() const { return bytes_.size() - pos_; }
@@ -61,6 +66,13 @@ public:
     // u16 line count, then that many wide strings.
     QStringList ReadStringList(const char* what);
 
+    // Content the file holds in packed form (pictures) may decode to at most
+    // DecodeAllowance() bytes in all. Spending more than is left fails at
+    // offset `at`; what names the content in the message.
+    static constexpr qint64 DecodeHeadroom = qint64(128) << 20;
+    qint64 DecodeAllowance() const { return allowance_; }
+    void SpendDecoded(qint64 bytes, qint64 at, const char* what);
+
     // Fails unless at least count × minimumSize bytes are left: a count read
     // from the file never sizes an allocation larger than the file itself.
     void RequireFor(qint64 count, qint64 minimumSize, const char* what) const;
@@ -71,6 +83,7 @@ private:
 
     const QByteArray& bytes_;
     qint64 pos_ = 0;
+    qint64 allowance_;
 };
 
 class BinaryWriter

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -300,6 +301,53 @@ TEST(ProjectFile, CorruptPicturesAndSizesFail)
         auto error = loaded.LoadFromFile(bytes);
         ASSERT_TRUE(error.has_value()) << c.name;
         EXPECT_EQ(loaded.Count(), 0) << c.name;
+    }
+}
+
+// Offsets of the stored BMPs ("BM" after their length field) in a file.
+std::vector<qsizetype> BmpOffsets(const QByteArray& bytes)
+{
+    std::vector<qsizetype> at;
+    for (qsizetype i = bytes.indexOf("BM"); i >= 0; i = bytes.indexOf("BM", i + 2))
+        at.push_back(i);
+    return at;
+}
+
+QByteArray ProjectFixture(const char* name)
+{
+    QFile f(QStringLiteral(LUMAXIS_FIXTURES "/project/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+TEST(ProjectFile, PicturesDeclaringMoreThanAPanelAreRefusedBeforeDecoding)
+{
+    // A few hundred bytes: run-length BMPs whose pixels are one end mark.
+    // One declares 4096 x 4096 pixels; twelve others 2048 x 2048 each, more
+    // than the file may decode in all.
+    const struct
+    {
+        const char* file;
+        size_t refused; // which stored BMP the error points at
+        const char* expected;
+    } cases[] = {
+        {"picture-declares-4096-square.sgn", 1, "at most 2048 x 2048 pixels, not 4096 x 4096"},
+        {"pictures-decode-past-allowance.sgn", 10, "pictures that decode to at most"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = ProjectFixture(c.file);
+        ASSERT_LT(bytes.size(), 4096) << c.file;
+        const std::vector<qsizetype> bmps = BmpOffsets(bytes);
+        ASSERT_GT(bmps.size(), c.refused) << c.file;
+        TSGNPanels project;
+        project.AddPanel()->Name = QStringLiteral("open");
+        auto error = project.LoadFromFile(bytes);
+        ASSERT_TRUE(error.has_value()) << c.file;
+        EXPECT_EQ(error->Offset, bmps[c.refused]) << c.file;
+        EXPECT_TRUE(error->Expected.contains(QLatin1String(c.expected)))
+            << error->Describe().toStdString();
+        ASSERT_EQ(project.Count(), 1);
+        EXPECT_EQ(project.Items(0)->Name, QStringLiteral("open"));
     }
 }
 
