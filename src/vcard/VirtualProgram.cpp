@@ -174,6 +174,8 @@ void VirtualProgram::Take(const uint8_t* f, int length)
     if (n < 0)
         return;
     const uint16_t number = U16(f + 16);
+    if (Pages.count(number) == 0 && static_cast<int>(Pages.size()) >= MaxPages)
+        return; // the card has no room for another page
     VirtualPage& page = Pages[number];
     page.Number = number;
     ++page.Blocks;
@@ -189,9 +191,13 @@ void VirtualProgram::Take(const uint8_t* f, int length)
         if (!page.HasFirstBlock)
             std::copy(f + 16, f + 48, page.Params.begin());
     }
-    if (page.Data.size() < static_cast<size_t>(offset + n))
-        page.Data.resize(offset + n, 0);
-    std::copy(f + 48, f + 48 + n, page.Data.begin() + offset);
+    const int room = HasCodes(page.Params[25]) ? MaxCodePageBytes : MaxPageBytes;
+    const int kept = std::clamp(room - offset, 0, n);
+    if (kept == 0)
+        return;
+    if (page.Data.size() < static_cast<size_t>(offset + kept))
+        page.Data.resize(static_cast<size_t>(offset + kept), 0);
+    std::copy(f + 48, f + 48 + kept, page.Data.begin() + offset);
 }
 
 bool WriteVirtualProgram(const VirtualProgram& program, const std::array<uint8_t, 16>& hardware,

@@ -24,9 +24,17 @@ struct VirtualPage
 class VirtualProgram
 {
 public:
+    // What a card holds: one program of up to 80 pages, a page of character
+    // codes in its one block of 1024 bytes, any other page in the 64 blocks
+    // a continuation offset can reach.
+    static constexpr int MaxPages = 80;
+    static constexpr int MaxCodePageBytes = 1024;
+    static constexpr int MaxPageBytes = 64 * 1024;
+
     // Takes one request frame; message blocks (commands 2, 3) and program
     // marks (25) are kept, other commands ignored. A begin mark starts a new
-    // program (the pages held so far are dropped).
+    // program (the pages held so far are dropped). Blocks for a page beyond
+    // the 80 held are dropped, and bytes past the end of a page are cut.
     void Take(const uint8_t* frame, int length);
     void Clear();
 

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -201,4 +203,48 @@ TEST(VirtualProgram, ExportFileCarriesThePanelSizeAndColours)
     EXPECT_EQ(png.pixel(8, 0), qRgb(0, 255, 0));
     EXPECT_EQ(png.pixel(63, 15), qRgb(0, 0, 255));
     EXPECT_EQ(png.pixel(1, 0), qRgb(0, 0, 0));
+}
+
+TEST(VirtualProgram, ExportFileOfStrayContinuationBlocksKeepsWhatACardHolds)
+{
+    // 200 continuation blocks, each for a page of its own at the last offset
+    // a block can name (63 KB); every other one on a page of character codes.
+    QTemporaryDir dir;
+    const QString sd = dir.filePath(QStringLiteral("led.sd"));
+    {
+        QFile f(sd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        TSGNImage stray;
+        stray.ImageData = QByteArray(VirtualProgram::MaxPageBytes, '\x55');
+        stray.ImageSize = stray.ImageData.size();
+        for (int page = 1; page <= 200; ++page) {
+            stray.Params.TypeCode = page % 2 ? 0 : 2; // text or picture
+            stray.Params.PageNo = static_cast<uint16_t>(page);
+            stray.BlockIndex = 63;
+            stray.FillBlock();
+            stray.BuildPacket();
+            ASSERT_EQ(stray.SendBuffer[13], 2);
+            ASSERT_TRUE(ExportRecord::Append(f, stray));
+        }
+    }
+    VirtualCard card;
+    std::string why;
+    ASSERT_TRUE(card.LoadExportFile(sd.toStdString(), &why)) << why;
+    const VirtualProgram program = card.Program();
+    EXPECT_EQ(program.Pages.size(), size_t(VirtualProgram::MaxPages));
+    for (const auto& [number, page] : program.Pages) {
+        const bool codes = number % 2 == 1;
+        EXPECT_LE(page.Data.size(),
+                  size_t(codes ? VirtualProgram::MaxCodePageBytes : VirtualProgram::MaxPageBytes))
+            << number;
+    }
+
+    // The page files it writes are no larger than the file it read.
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(card.WriteProgram(out.toStdString(), &why)) << why;
+    qint64 written = 0;
+    for (const QFileInfo& file : QDir(out).entryInfoList(QDir::Files))
+        written += file.size();
+    EXPECT_GT(written, 0);
+    EXPECT_LE(written, QFileInfo(sd).size());
 }
