@@ -271,6 +271,14 @@ uint32_t CnComm::Write(const void* buffer, uint32_t length)
     return static_cast<uint32_t>(taken) == length ? length : 0;
 }
 
+CnComm::TInputWait CnComm::WaitForInput(uint32_t waitMs)
+{
+    if (!IsOpen())
+        return TInputWait::LineGone;
+    const int r = device_->WaitReadable(waitMs);
+    return r > 0 ? TInputWait::Ready : r == 0 ? TInputWait::TimedOut : TInputWait::LineGone;
+}
+
 uint32_t CnComm::GetQueueCount(bool input) const
 {
     if (!IsOpen())

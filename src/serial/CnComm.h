@@ -121,6 +121,17 @@ public:
     // first and drop output still pending from earlier writes.
     uint32_t Write(const void* buffer, uint32_t length);
 
+    // What a wait for input ended with.
+    enum class TInputWait
+    {
+        Ready,    // received bytes wait in the input queue
+        TimedOut, // nothing came within the wait time
+        LineGone, // closed engine, hung-up line or a failing device
+    };
+    // Waits up to waitMs for received bytes without taking any; returns as
+    // soon as one is there.
+    TInputWait WaitForInput(uint32_t waitMs);
+
     // Bytes waiting in the driver's input queue (input true) or not yet sent
     // (false, engine-queued output included); all ones when closed or on failure.
     uint32_t GetQueueCount(bool input) const;

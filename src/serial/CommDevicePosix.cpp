@@ -219,7 +219,11 @@ public:
                 return -1;
             if (r == 0)
                 return 0;
-            if (p.revents & POLLIN)
+            // A hung-up pseudo-terminal reports POLLIN with its POLLHUP and
+            // has nothing to read: only input actually queued counts.
+            if ((p.revents & POLLIN) && !(p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                return 1;
+            if ((p.revents & POLLIN) && QueueCount(true) > 0)
                 return 1;
             return -1; // hang-up or error without data
         }

@@ -6,7 +6,9 @@
 #include "serial/UiHooks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 void GetComPortNames(QStringList& names)
 {
@@ -98,6 +100,63 @@ uint32_t ComPollWaitMs(uint32_t length, uint32_t count)
     return ms == 0 ? 1 : ms;
 }
 
+uint32_t ComReadBudgetMs(uint32_t baudRate, uint32_t length, int tries)
+{
+    const uint64_t polls = tries > 0 ? static_cast<uint64_t>(tries) : 0;
+    const uint64_t ms =
+        ComInitialWaitMs(baudRate, length) + 10u + polls * (ComPollWaitMs(length, 0) + 10u);
+    return static_cast<uint32_t>(std::min<uint64_t>(ms, TDeadline::Forever - 1));
+}
+
+uint32_t ComLineTimeUs(uint32_t baudRate, uint32_t bytes)
+{
+    if (baudRate == 0)
+        return 0;
+    return static_cast<uint32_t>(
+        std::min<uint64_t>(uint64_t(bytes) * 10u * 1000000u / baudRate, 0xFFFFFFFFu));
+}
+
+bool ComWaitBytes(CnComm& engine, uint8_t* buffer, int32_t& count, int length,
+                  const TDeadline& deadline)
+{
+    if (buffer == nullptr || length < 1 || length > ComReceiveBufferSize)
+        return false;
+    const std::optional<TLineSettings> state = engine.GetState();
+    const uint32_t baud = state ? state->BaudRate : 0;
+    TDeadline sincePump(0);
+    bool pumped = false;
+    bool lineGone = false;
+    for (;;) {
+        const int32_t before = count;
+        ComPull(engine, count, buffer);
+        if (count >= length || lineGone)
+            break;
+        const uint32_t left = deadline.RemainingMs();
+        if (left == 0)
+            break;
+        const uint32_t slice = std::min(left, ComPumpIntervalMs);
+        // While a reply is coming in, its missing bytes cannot arrive sooner
+        // than the line carries them: sleep that long rather than wake for
+        // every few bytes, then wait on the line for whatever is still due.
+        const uint32_t lineUs =
+            count > before ? ComLineTimeUs(baud, static_cast<uint32_t>(length - count)) : 0;
+        if (lineUs >= 500)
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::min<uint32_t>(lineUs, slice * 1000u)));
+        else if (engine.WaitForInput(slice) == CnComm::TInputWait::LineGone)
+            lineGone = true; // take what is queued, then give up
+        if (sincePump.ElapsedMs() >= ComPumpIntervalMs) {
+            UiHooks::Pump();
+            sincePump = TDeadline(0);
+            pumped = true;
+        }
+    }
+    // The interface is served on every read, however quick the card.
+    if (!pumped)
+        UiHooks::Pump();
+    return count >= length;
+}
+
 bool ComReadExact(CnComm& engine, uint8_t* dst, int length, uint8_t* buffer, int32_t& count,
                   int tries)
 {
@@ -108,16 +167,9 @@ bool ComReadExact(CnComm& engine, uint8_t* dst, int length, uint8_t* buffer, int
     const std::optional<TLineSettings> state = engine.GetState();
     if (!state || state->BaudRate == 0)
         return false;
-    SleepMs(ComInitialWaitMs(state->BaudRate, static_cast<uint32_t>(length)));
-    SleepMs(10);
-    while (count < length && tries > 0) {
-        ComPull(engine, count, buffer);
-        SleepMs(ComPollWaitMs(static_cast<uint32_t>(length), static_cast<uint32_t>(count)));
-        SleepMs(10);
-        UiHooks::Pump();
-        --tries;
-    }
-    if (count < length)
+    const TDeadline deadline(
+        ComReadBudgetMs(state->BaudRate, static_cast<uint32_t>(length), tries));
+    if (!ComWaitBytes(engine, buffer, count, length, deadline))
         return false;
     std::memcpy(dst, buffer, static_cast<size_t>(length));
     std::memmove(buffer, buffer + length, static_cast<size_t>(count - length));

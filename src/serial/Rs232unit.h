@@ -5,6 +5,8 @@
 // received bytes into the panel's receive buffer and waiting, with a time
 // budget derived from the baud rate, for an exact number of reply bytes.
 // UI thread only. While ComReadExact waits it calls UiHooks::Pump().
+#include "serial/Deadline.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -42,18 +44,33 @@ void ComWrite(CnComm& engine, const uint8_t* bytes, int length);
 // `count` bytes it holds, never past its end; count grows by the bytes
 // actually stored. Nothing when count is outside 0..1024.
 void ComPull(CnComm& engine, int32_t& count, uint8_t* buffer);
-// Waits for `length` bytes (1..1024) in buffer: an initial wait of twice
-// the line time of `length` bytes at 14 bit periods each (plus 10 ms), then
-// up to `tries` pulls, each followed by a short wait and a UI pump. On
-// success copies the first `length` bytes to dst, moves the rest of the
+// Waits for `length` bytes (1..1024) in buffer, for at most the time
+// ComReadBudgetMs gives, and notices them as soon as the last one has come.
+// On success copies the first `length` bytes to dst, moves the rest of the
 // buffer to its start and lowers count by `length`. On failure the bytes
-// stay in the buffer. Fails at once on a closed engine or one without a
-// baud rate.
+// stay in the buffer. Fails at once on a closed engine, one without a baud
+// rate, or a line that hangs up while it waits.
 bool ComReadExact(CnComm& engine, uint8_t* dst, int length, uint8_t* buffer, int32_t& count,
                   int tries);
+// Pulls received bytes into buffer until it holds at least `length` (1..1024)
+// or the deadline passes; true when they are there. Waits on the line's
+// input, so it returns as soon as the last byte has come, and lets the
+// interface process its messages (UiHooks::Pump) about every
+// ComPumpIntervalMs while it waits, and at least once.
+bool ComWaitBytes(CnComm& engine, uint8_t* buffer, int32_t& count, int length,
+                  const TDeadline& deadline);
+constexpr uint32_t ComPumpIntervalMs = 10;
 
-// The waits of ComReadExact in milliseconds (never 0): before the first pull,
-// ((14000000 / baud) x length / 1000) x 2; after each pull,
-// (length x (length - count) / 1000) x 2. Integer divisions throughout.
+// The whole time ComReadExact allows for `length` bytes before they count
+// as missing: the initial wait plus 10 ms, and `tries` polls of the first
+// poll wait plus 10 ms each. 52 bytes at 57600 baud with 50 tries: 734 ms.
+uint32_t ComReadBudgetMs(uint32_t baudRate, uint32_t length, int tries);
+// The parts of that budget in milliseconds (never 0): the initial wait,
+// ((14000000 / baud) x length / 1000) x 2, twice the time of `length` bytes
+// at 14 bit periods each; and a poll wait, (length x (length - count) /
+// 1000) x 2. Integer divisions throughout.
 uint32_t ComInitialWaitMs(uint32_t baudRate, uint32_t length);
 uint32_t ComPollWaitMs(uint32_t length, uint32_t count);
+// Microseconds the line takes to carry `bytes` bytes at 10 bits each
+// (rounded down; 0 without a baud rate).
+uint32_t ComLineTimeUs(uint32_t baudRate, uint32_t bytes);

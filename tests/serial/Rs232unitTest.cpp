@@ -33,6 +33,21 @@ TEST(LinkBudget, WaitsFollowTheBaudRateAndTheMissingBytes)
     EXPECT_EQ(ComPollWaitMs(52, 40), 1u);
     EXPECT_EQ(ComPollWaitMs(1024, 0), 2096u);
     EXPECT_EQ(ComPollWaitMs(52, 60), 1u);
+    // The whole wait before a reply counts as missing: the initial wait, 10 ms
+    // and every poll's wait and 10 ms; about 0.7 s for a reply at 57600 baud.
+    struct Budget
+    {
+        uint32_t Baud, Length;
+        int Tries;
+        uint32_t Ms;
+    };
+    for (const Budget& b :
+         {Budget{57600, 52, 50, 734}, Budget{9600, 52, 50, 860}, Budget{57600, 3, 50, 561},
+          Budget{57600, 52, 0, 34}, Budget{57600, 52, -1, 34}}) {
+        EXPECT_EQ(ComReadBudgetMs(b.Baud, b.Length, b.Tries), b.Ms) << b.Baud << " " << b.Length;
+    }
+    EXPECT_EQ(ComLineTimeUs(57600, 1076), 186805u);
+    EXPECT_EQ(ComLineTimeUs(0, 52), 0u);
 }
 
 TEST(LinkPorts, PortNumberIsTheNumberAfterTheFirstThreeCharacters)
