@@ -1,8 +1,9 @@
 // Time of one request/reply exchange through the real serial engine with
 // the virtual card pacing its line at 57600 baud, as a ratio to the line's
 // lower bound: request and reply bytes at 5760 bytes per second (10 bits a
-// byte). Two packets: a bare 52-byte command and a full 1076-byte message
-// packet.
+// byte), and to that bound plus the 20 ms the exchange pauses after an
+// accepted reply (what the card sees). Two packets: a bare 52-byte command
+// and a full 1076-byte message packet.
 #include "items/SGNSendMsg.h"
 #include "model/SGNPanel.h"
 #include "model/SGNPanels.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kBaud = 57600;
 constexpr double kBytesPerSecond = kBaud / 10.0;
+constexpr double kPauseAfterReply = 0.020; // seconds
 
 void BM_Exchange(benchmark::State& state)
 {
@@ -72,6 +74,7 @@ void BM_Exchange(benchmark::State& state)
     state.counters["line_bound_ms"] = bound * 1000;
     state.counters["exchange_ms"] = perExchange * 1000;
     state.counters["ratio"] = perExchange / bound;
+    state.counters["ratio_to_line_plus_pause"] = perExchange / (bound + kPauseAfterReply);
 }
 
 } // namespace
