@@ -11,17 +11,29 @@ namespace PartitionLayouts {
 namespace {
 
 const char* const kNames[LayoutCount] = {
-    "NoPartition",      "LRPartition",      "UDPartition",      "LMRPartition",    "UMDPartition",
+    "NoPartition",      "LRPartition",      "UDPartition",      "LMRPartition",     "UMDPartition",
     "ThreePartition01", "ThreePartition02", "ThreePartition03", "ThreePartition04",
 };
 
-bool IsEditorType(int type) { return type >= 0 && type < LayoutCount; }
+bool IsEditorType(int type)
+{
+    return type >= 0 && type < LayoutCount;
+}
 
 // x rounded up to the next multiple of 16.
-int Round16(int x) { return (x + 15) / 16 * 16; }
+int Round16(int x)
+{
+    return (x + 15) / 16 * 16;
+}
 // Half of a size counted in whole units of 8 pixels.
-int Half8(int px) { return px / 8 / 2 * 8; }
-int Third8(int px) { return px / 8 / 3 * 8; }
+int Half8(int px)
+{
+    return px / 8 / 2 * 8;
+}
+int Third8(int px)
+{
+    return px / 8 / 3 * 8;
+}
 
 int Limit(int value, int dimension)
 {
@@ -354,14 +366,13 @@ Drag SplitterDrag(int type, int splitter, int size, const Values& v, int W, int 
     case ThreePartition03:
     case ThreePartition04: {
         // Which of r (rows, height) and c (columns, width) the splitter moves.
-        const bool movesRow = (type == ThreePartition01 || type == ThreePartition02)
-                                  ? splitter == 0
-                                  : splitter == 1;
+        const bool movesRow =
+            (type == ThreePartition01 || type == ThreePartition02) ? splitter == 0 : splitter == 1;
         const int dimension = movesRow ? H : W;
         s = std::min(s, dimension - MinZoneSize);
         // Types 6 and 8 size zone 1, which lies on the far side of r or c.
-        const bool fromFarSide = splitter == 0 && (type == ThreePartition02 ||
-                                                   type == ThreePartition04);
+        const bool fromFarSide =
+            splitter == 0 && (type == ThreePartition02 || type == ThreePartition04);
         out[movesRow ? 0 : 1] = fromFarSide ? dimension - s : s;
         break;
     }

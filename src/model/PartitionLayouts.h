@@ -67,8 +67,8 @@ Values LoadValues(int type, const TSGNPartition& zones, int widthPx, int heightP
 // One spinner of a layout's page, top to bottom.
 struct Spinner
 {
-    QString Caption;  // "WidthOfArea1:" ...
-    bool Horizontal;  // measures a width (range 16..W-16), else a height
+    QString Caption; // "WidthOfArea1:" ...
+    bool Horizontal; // measures a width (range 16..W-16), else a height
 };
 std::vector<Spinner> Spinners(int type);
 // The positions the spinners show for the sizes.

@@ -1,7 +1,7 @@
 // The zone editor's rules: which panel sizes take which layout, defaults,
 // the zones a layout gives, spinners, splitter snapping and item moves.
-#include "items/SGNSendMsg.h"
 #include "model/PartitionLayouts.h"
+#include "items/SGNSendMsg.h"
 #include "model/SGNPanel.h"
 #include "model/SGNPanels.h"
 
@@ -49,9 +49,9 @@ TEST(PartitionLayouts, DefaultsFollowPanelSize)
         PL::Values expected;
     };
     const Case cases[] = {
-        {PL::LRPartition, 80, 32, {48, 32, 0}},   // half 40 rounded up to 48
+        {PL::LRPartition, 80, 32, {48, 32, 0}}, // half 40 rounded up to 48
         {PL::LRPartition, 64, 32, {32, 32, 0}},
-        {PL::UDPartition, 64, 40, {16, 24, 0}},   // half of 5 units is 2 units
+        {PL::UDPartition, 64, 40, {16, 24, 0}}, // half of 5 units is 2 units
         {PL::LMRPartition, 128, 32, {48, 32, 48}},
         {PL::UMDPartition, 64, 48, {16, 16, 16}},
         {PL::ThreePartition02, 64, 32, {16, 32, 0}},
@@ -84,7 +84,7 @@ TEST(PartitionLayouts, SplitterSnapsToSixteen)
 {
     EXPECT_EQ(PL::SnapSize(40), 32); // a remainder of exactly 8 rounds down
     EXPECT_EQ(PL::SnapSize(41), 48);
-    EXPECT_EQ(PL::SnapSize(8), 16);  // never below 16
+    EXPECT_EQ(PL::SnapSize(8), 16); // never below 16
     EXPECT_EQ(PL::SnapSize(0), 16);
 
     // Bounded by the dimension less 16, the other zone follows.
