@@ -1,0 +1,256 @@
+#include "config/ScanIllustrations.h"
+
+#include <QFont>
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <vector>
+
+namespace ScanIllustrations {
+
+namespace {
+
+// How the chain of one data line passes from one row group to the next.
+enum class Fold
+{
+    None,  // one row per scan address: the data runs straight along it
+    Up,    // starts in the lowest group and climbs group by group
+    Down,  // starts in the highest group and descends
+    Snake, // down in one column block, up in the next
+    Reserved,
+};
+
+struct Wiring
+{
+    const char* Name;
+    const char* Title;
+    int Divisor;     // scan 1/Divisor: rows sharing one scan address are Divisor apart
+    int RowsPerData; // rows one data line feeds
+    Fold FoldKind;
+    int BlockColumns; // columns the data runs in one group before it folds
+    bool NoOE;
+    const char* Code;
+};
+
+const Wiring kWirings[] = {
+    {"BMP_ST_16_0", "1/16 scan  16.0", 16, 16, Fold::None, 32, false, "16-P16"},
+    {"BMP_ST_8_0", "1/8 scan  8.0", 8, 8, Fold::None, 32, false, "08-P08"},
+    {"BMP_ST_8_1", "1/8 scan  8.1", 8, 16, Fold::Up, 8, false, "08-P16-08"},
+    {"BMP_ST_8_2", "1/8 scan  8.2", 8, 16, Fold::Down, 8, false, "08-P16-08"},
+    {"BMP_ST_4_0", "1/4 scan  4.0", 4, 16, Fold::Reserved, 8, false, ""},
+    {"BMP_ST_4_1", "1/4 scan  4.1", 4, 16, Fold::Up, 8, false, "04-P16-08"},
+    {"BMP_ST_4_2", "1/4 scan  4.2", 4, 16, Fold::Down, 8, false, "04-P16-08"},
+    {"BMP_ST_4_3", "1/4 scan  4.3", 4, 8, Fold::Up, 8, false, "04-P08-08"},
+    {"BMP_ST_4_4", "1/4 scan  4.4", 4, 8, Fold::Down, 8, false, "04-P08-08"},
+    {"BMP_ST_4_5", "1/4 scan  4.5", 4, 16, Fold::Snake, 8, false, "04-P16-08"},
+    {"BMP_ST_4_6", "1/4 scan  4.6", 4, 8, Fold::Down, 16, false, "04-P08-16"},
+    {"BMP_ST_4_7", "1/4 scan  4.7", 4, 8, Fold::Down, 16, true, "04-P08-16"},
+    {"BMP_ST_4_8", "1/4 scan  4.8", 4, 16, Fold::Up, 16, false, "04-P16-16"},
+};
+
+constexpr int kColumns = 32;
+constexpr int kGridLeft = 166;
+constexpr int kPitchX = 7;
+
+const QColor kLit(211, 47, 47);
+const QColor kDark(200, 200, 200);
+const QColor kPath(21, 101, 192);
+const QColor kText(33, 33, 33);
+
+const Wiring* Find(const QString& name)
+{
+    for (const Wiring& w : kWirings) {
+        if (name == QLatin1String(w.Name))
+            return &w;
+    }
+    return nullptr;
+}
+
+QString FoldText(const Wiring& w)
+{
+    switch (w.FoldKind) {
+    case Fold::None:
+        return QStringLiteral("no fold: straight along the row");
+    case Fold::Up:
+        return QStringLiteral("folds UP every %1 columns").arg(w.BlockColumns);
+    case Fold::Down:
+        return QStringLiteral("folds DOWN every %1 columns").arg(w.BlockColumns);
+    case Fold::Snake:
+        return QStringLiteral("down, then up, every %1 columns").arg(w.BlockColumns);
+    case Fold::Reserved:
+        break;
+    }
+    return QStringLiteral("reserved: not a wiring");
+}
+
+void DrawArrowHead(QPainter& p, QPointF tip, QPointF from)
+{
+    const QLineF back(tip, from);
+    QLineF a = back;
+    a.setLength(5);
+    a.setAngle(back.angle() + 30);
+    QLineF b = back;
+    b.setLength(5);
+    b.setAngle(back.angle() - 30);
+    p.drawPolygon(QPolygonF({tip, a.p2(), b.p2()}));
+}
+
+void DrawInfo(QPainter& p, const Wiring& w)
+{
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(14);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(kText);
+    p.drawText(QRect(6, 4, 150, 20), Qt::AlignLeft | Qt::AlignVCenter, QLatin1String(w.Title));
+
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(10);
+    p.setFont(small);
+    QStringList lines;
+    if (w.FoldKind == Fold::Reserved) {
+        lines << QStringLiteral("reserved entry:") << QStringLiteral("no module is wired")
+              << QStringLiteral("this way");
+    } else {
+        lines << QStringLiteral("1 data line feeds %1 rows").arg(w.RowsPerData)
+              << QStringLiteral("%1 rows lit at once").arg(w.RowsPerData / w.Divisor)
+              << QStringLiteral("(one per row group)") << FoldText(w)
+              << QStringLiteral("(%1)").arg(QLatin1String(w.Code));
+        if (w.NoOE)
+            lines << QStringLiteral("OE line not used");
+    }
+    int y = 30;
+    for (const QString& line : lines) {
+        p.drawText(QRect(6, y, 156, 13), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += 14;
+    }
+    // Legend.
+    p.setPen(QPen(kPath, 2));
+    p.drawLine(8, 126, 24, 126);
+    p.setPen(kText);
+    p.drawText(QRect(28, 119, 134, 14), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("data path, address A0"));
+}
+
+} // namespace
+
+QStringList Names()
+{
+    QStringList names;
+    for (const Wiring& w : kWirings)
+        names << QLatin1String(w.Name);
+    return names;
+}
+
+QString NameForScanByte(uint8_t scanByte)
+{
+    const int type = scanByte >> 4;
+    const int variant = scanByte & 0x0F;
+    if (type == 0x8)
+        return QStringLiteral("BMP_ST_8_%1").arg(variant > 2 ? 0 : variant);
+    if (type == 0x4)
+        return QStringLiteral("BMP_ST_4_%1").arg(variant > 8 ? 1 : variant);
+    return QStringLiteral("BMP_ST_16_0");
+}
+
+QImage Draw(const QString& name)
+{
+    const Wiring* wiring = Find(name);
+    if (!wiring)
+        return QImage();
+    const Wiring& w = *wiring;
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawInfo(p, w);
+
+    const int rows = w.RowsPerData;
+    const int pitchY = std::min(14, 128 / rows);
+    const int top = (Height - rows * pitchY) / 2;
+    auto colX = [](int c) { return kGridLeft + c * kPitchX + kPitchX / 2.0; };
+    auto rowY = [&](int r) { return top + r * pitchY + pitchY / 2.0; };
+    const bool reserved = w.FoldKind == Fold::Reserved;
+
+    // The module: LED dots, the rows of address A0 lit, row groups ruled.
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(8);
+    p.setFont(small);
+    for (int r = 0; r < rows; ++r) {
+        const bool lit = !reserved && r % w.Divisor == 0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(lit ? kLit : kDark);
+        for (int c = 0; c < kColumns; ++c)
+            p.drawEllipse(QPointF(colX(c), rowY(r)), 2.2, 2.2);
+        p.setPen(lit ? kLit : QColor(140, 140, 140));
+        p.drawText(QRectF(kGridLeft + kColumns * kPitchX + 2, rowY(r) - 5, 24, 10),
+                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("A%1").arg(r % w.Divisor));
+    }
+    const int groups = rows / w.Divisor;
+    for (int g = 0; g < groups; ++g) {
+        const int y0 = top + g * w.Divisor * pitchY;
+        p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+        if (g > 0)
+            p.drawLine(kGridLeft - 14, y0, kGridLeft + kColumns * kPitchX, y0);
+        p.setPen(kText);
+        p.drawText(QRectF(kGridLeft - 16, y0 + (w.Divisor * pitchY) / 2.0 - 5, 14, 10),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("G%1").arg(g + 1));
+    }
+    // Column blocks the data runs before it folds.
+    if (!reserved && w.FoldKind != Fold::None) {
+        p.setPen(QPen(QColor(180, 180, 220), 1, Qt::DotLine));
+        for (int c = w.BlockColumns; c < kColumns; c += w.BlockColumns)
+            p.drawLine(QPointF(kGridLeft + c * kPitchX, top),
+                       QPointF(kGridLeft + c * kPitchX, top + rows * pitchY));
+    }
+    if (reserved) {
+        QFont big(QStringLiteral("DejaVu Sans"));
+        big.setPixelSize(16);
+        big.setBold(true);
+        p.setFont(big);
+        p.setPen(QColor(120, 120, 120));
+        p.drawText(QRect(kGridLeft, 0, kColumns * kPitchX, Height), Qt::AlignCenter,
+                   QStringLiteral("RESERVED"));
+        return image;
+    }
+
+    // The path of the data line through the rows of address A0.
+    std::vector<int> order;
+    for (int g = 0; g < groups; ++g)
+        order.push_back(g);
+    std::vector<QLineF> segments;
+    for (int block = 0; block * w.BlockColumns < kColumns; ++block) {
+        std::vector<int> visit = order;
+        const bool upward = w.FoldKind == Fold::Up || (w.FoldKind == Fold::Snake && block % 2 == 1);
+        if (upward)
+            std::reverse(visit.begin(), visit.end());
+        const int c0 = block * w.BlockColumns;
+        const int c1 = std::min(kColumns, c0 + w.BlockColumns) - 1;
+        for (int g : visit) {
+            const double y = rowY(g * w.Divisor);
+            segments.emplace_back(colX(c0) - 2.5, y, colX(c1) + 2.5, y);
+        }
+    }
+    p.setBrush(kPath);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        p.setPen(QPen(kPath, 2));
+        p.drawLine(segments[i]);
+        DrawArrowHead(p, segments[i].p2(), segments[i].p1());
+        if (i + 1 < segments.size()) {
+            p.setPen(QPen(kPath, 1, Qt::DashLine));
+            p.drawLine(segments[i].p2(), segments[i + 1].p1());
+        }
+    }
+    // Where the data enters the module.
+    const QPointF entry = segments.front().p1();
+    p.setPen(QPen(kPath, 2));
+    p.drawLine(QPointF(entry.x() - 12, entry.y()), entry);
+    p.setPen(kPath);
+    p.drawText(QRectF(entry.x() - 30, entry.y() - 11, 20, 9), Qt::AlignRight, QStringLiteral("in"));
+    return image;
+}
+
+} // namespace ScanIllustrations
