@@ -5,6 +5,10 @@
 #include "app/UserPrompts.h"
 #include "authoring/frameItemProperty.h"
 #include "authoring/framePreview.h"
+#include "config/PowerFrm.h"
+#include "config/frameDeviceProperty.h"
+#include "config/frameDeviceWell.h"
+#include "config/framePartition.h"
 #include "items/SGNSendMsg.h"
 #include "model/ProjectFile.h"
 #include "model/SGNPanel.h"
@@ -180,6 +184,7 @@ TMainForm::TMainForm(const QString& defaultProjectFile, TUserPrompts* prompts, Q
     BuildMenus();
     BuildToolBar();
     BuildClientArea();
+    BuildConfigPanes();
     ConnectCommands();
 
     // The core lets pending messages be processed while it waits for a card,
@@ -437,6 +442,69 @@ void TMainForm::ConnectCommands()
     });
 }
 
+void TMainForm::BuildConfigPanes()
+{
+    DevicePropertyPane = new TDevicePropertyFrame(*prompts_);
+    DeviceWellPane = new TDeviceWellFrame;
+    PartitionPane = new TPartitionFrame;
+    const std::pair<int, QWidget*> panes[] = {{DevicePropertyPage, DevicePropertyPane},
+                                              {DeviceWellPage, DeviceWellPane},
+                                              {PartitionPage, PartitionPane}};
+    for (const auto& [page, pane] : panes) {
+        const QString caption = PageControl1->tabText(page);
+        delete PageControl1->widget(page);
+        PageControl1->insertTab(page, pane, caption);
+    }
+
+    // The Setup menu runs the device pane's actions.
+    connect(Hardware1, &QAction::triggered, this,
+            [this] { DevicePropertyPane->TntBitBtn1Click(Hardware1); });
+    connect(Brightness1, &QAction::triggered, this,
+            [this] { DevicePropertyPane->TntBitBtn2Click(Brightness1); });
+    connect(ZoneSetup1, &QAction::triggered, this,
+            [this] { DevicePropertyPane->TntBitBtn8Click(ZoneSetup1); });
+    connect(Power1, &QAction::triggered, this, &TMainForm::Power1Click);
+    for (QAction* entry : {Hardware1, Brightness1, ZoneSetup1, Power1})
+        entry->setEnabled(true);
+
+    connect(DevicePropertyPane, &TDevicePropertyFrame::ZonesChanged, this,
+            [this](TSGNPanel*) { RefreshTree(); });
+    connect(TntTreeView1, &QTreeWidget::itemSelectionChanged, this, &TMainForm::ShowConfigPane);
+    connect(this, &TMainForm::PanelSelected, DevicePropertyPane, &TDevicePropertyFrame::ShowPanel);
+    connect(this, &TMainForm::PanelDeleting, this, [this](TSGNPanel* panel) {
+        DevicePropertyPane->ForgetPanel(panel);
+        PartitionPane->ForgetPanel(panel);
+    });
+    connect(this, &TMainForm::ProjectReplacing, this, [this] {
+        DevicePropertyPane->ForgetPanel(nullptr);
+        PartitionPane->ForgetPanel(nullptr);
+    });
+}
+
+void TMainForm::ShowConfigPane()
+{
+    QTreeWidgetItem* node = SelectedNode();
+    const TSGNObject* object = NodeObject(node);
+    if (!object)
+        return;
+    if (object->KindCode == KindCodes::Panel) {
+        Q_EMIT PanelSelected(static_cast<TSGNPanel*>(NodeObject(node)));
+    } else if (object->KindCode == KindCodes::Partition && node->parent()) {
+        auto* panel = static_cast<TSGNPanel*>(NodeObject(PanelNodeOf(node)));
+        PartitionPane->ShowZone(panel, node->parent()->indexOfChild(node));
+    }
+}
+
+void TMainForm::Power1Click()
+{
+    TSGNPanel* panel = CurrentPanel();
+    if (!panel)
+        return;
+    TPowerForm form(*prompts_, this);
+    form.LoadFromPanel(panel);
+    form.exec();
+}
+
 void TMainForm::StartProject()
 {
     if (!QFileInfo::exists(defaultFile_)) {
@@ -467,7 +535,8 @@ void TMainForm::New1Click()
 {
     projectFileName_.clear();
     const int port = project_->Count() > 0 ? project_->PortNumber : 1;
-    // The tree points into the panels about to be freed.
+    // The tree and the panes point into the panels about to be freed.
+    Q_EMIT ProjectReplacing();
     ClearTree();
     ConnectQuietly(StartEmptyProject(port));
     RefreshTree();
@@ -479,7 +548,9 @@ void TMainForm::Open1Click()
     if (path.isEmpty())
         return;
     // The loader changes nothing unless the whole file reads, so a
-    // malformed file leaves the open project as it was.
+    // malformed file leaves the open project as it was; the panes let go of
+    // the panels first all the same.
+    Q_EMIT ProjectReplacing();
     const std::optional<QString> error = ProjectFile::Load(path, *project_);
     if (error) {
         ReportProblem(OpenFailureText(*error));
@@ -732,6 +803,7 @@ void TMainForm::RefreshTree()
     BuildTree();
     PreviewStrip->hide();
     TntTreeView1Click();
+    ShowConfigPane();
 }
 
 void TMainForm::TntTreeView1Click()
@@ -794,6 +866,7 @@ void TMainForm::DeletePanel1Click()
     const bool blocked = TntTreeView1->blockSignals(true);
     delete TntTreeView1->takeTopLevelItem(position);
     TntTreeView1->blockSignals(blocked);
+    Q_EMIT PanelDeleting(project_->Items(position));
     project_->DeletePanel(position);
     TntTreeView1Click();
 }
@@ -893,12 +966,9 @@ void TMainForm::AskZoneSetup(TSGNPanel* panel)
         return;
     PageControl1->setCurrentIndex(DevicePropertyPage);
     PreviewStrip->hide();
-    // The zone layout editor is not part of this version; say so instead of
-    // pretending the zones were set.
-    prompts_->Message(this, kAppTitle,
-                      QStringLiteral("Zone setup is not available yet in this version, so no "
-                                     "zones were set: the panel keeps one zone covering the "
-                                     "whole sign."));
+    DevicePropertyPane->ShowPanel(panel);
+    // No invoker: the zone editor may be cancelled, keeping one zone.
+    DevicePropertyPane->TntBitBtn8Click(nullptr);
 }
 
 void TMainForm::TntToolButton1Click()

@@ -23,6 +23,9 @@ class TSGNObject;
 class TSGNPanel;
 class TSGNPanels;
 class TPreviewFrame;
+class TDevicePropertyFrame;
+class TDeviceWellFrame;
+class TPartitionFrame;
 class TUserPrompts;
 
 class TMainForm : public QMainWindow
@@ -114,6 +117,17 @@ public Q_SLOTS:
     // Toolbar "Search": the port search for the panel of the selection.
     void TntToolButton1Click();
 
+    // Setup "Power": the sleep schedule of the panel of the selection.
+    void Power1Click();
+
+Q_SIGNALS:
+    // A panel node became the selection.
+    void PanelSelected(TSGNPanel* panel);
+    // The panel is about to be freed ("Delet Panel").
+    void PanelDeleting(TSGNPanel* panel);
+    // Every panel is about to be freed (New, Open).
+    void ProjectReplacing();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -132,6 +146,11 @@ public:
     QMenu* PopupMenu1 = nullptr;
     // The start-up connection step, 200 ms after the window is shown.
     QTimer* Timer1 = nullptr;
+    // The panel and zone panes at DevicePropertyPage, DeviceWellPage and
+    // PartitionPage of PageControl1.
+    TDevicePropertyFrame* DevicePropertyPane = nullptr;
+    TDeviceWellFrame* DeviceWellPane = nullptr;
+    TPartitionFrame* PartitionPane = nullptr;
 
     // Menu "File (&F)".
     QAction* New1 = nullptr;
@@ -190,6 +209,11 @@ private:
     // item kind's index, plain pages for the others.
     void CreatePages();
     void ConnectCommands();
+    // The configuration panes in their pages, the Setup menu, and the
+    // panes letting go of panels that are freed.
+    void BuildConfigPanes();
+    // Gives the panel or zone pane the selected node's panel.
+    void ShowConfigPane();
     void StartProject();
     QTreeWidgetItem* AddPanelNode(TSGNPanel* panel);
 

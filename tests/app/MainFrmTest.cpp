@@ -230,7 +230,7 @@ TEST_F(MainFormTest, WindowHasTheMenusToolbarAndPanesOfTheShell)
                            "Add Panel", "Delet Panel", "-"}));
     EXPECT_EQ(
         Entries(menus[2]->menu()->actions()),
-        (QStringList{"[Hardware]", "[Brightness]", "[Zone Setup]", "-", "[Power]", "[Timer]"}));
+        (QStringList{"Hardware", "Brightness", "Zone Setup", "-", "Power", "[Timer]"}));
     EXPECT_EQ(Entries(menus[3]->menu()->actions()), (QStringList{"Hardware Updata", "About"}));
 
     const QList<QAction*> buttons = form->ToolBar1->actions();

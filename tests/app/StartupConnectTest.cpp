@@ -15,6 +15,7 @@
 #include "serial/SearchFrm.h"
 #include "serial/UiHooks.h"
 #include "support/CardPorts.h"
+#include "support/ModalDialogs.h"
 #include "support/WindowWatch.h"
 #include "vcard/VirtualCard.h"
 
@@ -306,6 +307,11 @@ TEST_F(StartupConnect, CardWithoutZoneTableIsAskedAboutOnceAfterTheTreeIsBuilt)
         prompts.Yes = yes;
         MakeForm();
         ASSERT_EQ(Outline(form->TntTreeView1), (QStringList{"PANEL1", "  分区:1", "  分区:2"}));
+        TModalScript zoneEditor;
+        zoneEditor.Then([](QWidget* dialog) {
+            QMetaObject::invokeMethod(dialog, "reject");
+            return true;
+        });
         ShowAndWaitForStartUp();
 
         ASSERT_EQ(prompts.Questions.size(), 1u);
@@ -325,14 +331,9 @@ TEST_F(StartupConnect, CardWithoutZoneTableIsAskedAboutOnceAfterTheTreeIsBuilt)
         EXPECT_EQ(Outline(form->TntTreeView1), QStringList{"PANEL1"});
         EXPECT_EQ(form->PageControl1->currentIndex(), TMainForm::DevicePropertyPage);
         EXPECT_FALSE(form->PreviewStrip->isVisible());
-        if (yes) {
-            // The zone editor is not there yet: the user is told so.
-            ASSERT_EQ(prompts.Messages.size(), 1);
-            EXPECT_TRUE(prompts.Messages[0].contains(QStringLiteral("not available")))
-                << prompts.Messages[0].toStdString();
-        } else {
-            EXPECT_TRUE(prompts.Messages.empty());
-        }
+        // "Yes" opens the zone editor for the panel (cancelled here).
+        EXPECT_EQ(zoneEditor.Met, yes ? QStringList{"PartitionForm"} : QStringList());
+        EXPECT_TRUE(prompts.Messages.empty());
         form.reset();
     }
 }
