@@ -62,6 +62,7 @@ run_one() {
   echo "fuzzing $target for ${seconds}s (log: $log)"
   local status=0
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+  LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen \
     nice -n 19 "$exe" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
