@@ -6,20 +6,21 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <memory>
 
 namespace FuzzSupport {
 
 void StartGuiApplication()
 {
-    static std::unique_ptr<QGuiApplication> app;
+    // Never destroyed: libFuzzer ends the process with exit(), and taking
+    // the application down among the other static objects would crash.
+    static QGuiApplication* app = nullptr;
     if (app)
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "lumaxis-fuzz";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    app = new QGuiApplication(argc, argv);
 }
 
 QString ScratchPath(const QString& tag)
