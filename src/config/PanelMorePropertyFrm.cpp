@@ -1,6 +1,7 @@
 #include "config/PanelMorePropertyFrm.h"
 
 #include "app/UserPrompts.h"
+#include "authoring/Strings.h"
 #include "config/CardMessages.h"
 #include "config/PartitionFrm.h"
 #include "config/ScanIllustrations.h"
@@ -30,38 +31,17 @@ constexpr int kScan8 = 0x8;
 constexpr int kScan4 = 0x4;
 
 // The wiring variants of each scan type, indexed by the low nibble.
-const QStringList& ScanModes(int type)
+const Strings::TStringTable& ScanModes(int type)
 {
-    static const QStringList modes16{QStringLiteral("16.0:No warp,1 data = 16 row.(16-P16)")};
-    static const QStringList modes8{QStringLiteral("8.0:No warp, 1 data = 8 row.(08-P08)"),
-                                    QStringLiteral("8.1:warp to up,1 data = 16 row(08-P16-08)"),
-                                    QStringLiteral("8.2:warp to down,1 data = 16 row.(08-P16-08)")};
-    static const QStringList modes4{
-        QStringLiteral("4.0:Reserved"),
-        QStringLiteral("4.1:warp to up,1 data = 16 row.(04-P16-08)"),
-        QStringLiteral("4.2:warp to down,1 data = 16 row.(04-P16-08)"),
-        QStringLiteral("4.3:warp to up,1 data = 8 row.(04-P08-08)"),
-        QStringLiteral("4.4:warp to down,1 data = 8 row.(04-P08-08)"),
-        QStringLiteral("4.5:warp of 8 pixels,1 data = 16 row.(04-P16-08)"),
-        QStringLiteral("4.6:warp to down,1 data = 8 row.(04-P08-16)"),
-        QStringLiteral("4.7:warp to down,1 data = 8 row, No OE.(04-P08-16)"),
-        QStringLiteral("4.8:warp to up,1 data = 16 row.(04-P16-16)")};
-    return type == kScan8 ? modes8 : type == kScan4 ? modes4 : modes16;
+    return type == kScan8   ? Strings::ScanModes8
+           : type == kScan4 ? Strings::ScanModes4
+                            : Strings::ScanModes16;
 }
 
 bool HasVariants(uint8_t scanByte)
 {
     const int type = scanByte >> 4;
     return type == kScan8 || type == kScan4;
-}
-
-QStringList LevelEntries()
-{
-    QStringList entries;
-    for (int i = 0; i < 15; ++i)
-        entries << QString::number(i);
-    entries << QStringLiteral("15(Fast)");
-    return entries;
 }
 
 // Selects entry index, or none when the list has no such entry.
@@ -107,10 +87,10 @@ TPanelMoreForm::TPanelMoreForm(TUserPrompts& prompts, QWidget* owner)
     TntComboBox2 =
         AddList(QStringLiteral("Data Pola:"), "TntComboBox2", polarities, 4, &DataPolaLabel);
     TntComboBox1 = AddList(QStringLiteral("OE Pola:"), "TntComboBox1", polarities, 5, &OEPolaLabel);
-    TntComboBox5 =
-        AddList(QStringLiteral("RG Exch:"), "TntComboBox5", LevelEntries(), 6, &RGExchLabel);
-    TntComboBox7 =
-        AddList(QStringLiteral("Mirror:"), "TntComboBox7", LevelEntries(), 7, &MirrorLabel);
+    TntComboBox5 = AddList(QStringLiteral("RG Exch:"), "TntComboBox5", Strings::Rates.Entries(), 6,
+                           &RGExchLabel);
+    TntComboBox7 = AddList(QStringLiteral("Mirror:"), "TntComboBox7", Strings::Rates.Entries(), 7,
+                           &MirrorLabel);
     ComboBox1 = AddList(QStringLiteral("RAM Start："), "ComboBox1", {}, 8, &RamStartLabel);
 
     ScanTypeGroup = new QGroupBox(QStringLiteral("Scan"));
@@ -284,18 +264,15 @@ void TPanelMoreForm::ShowVariantList(uint8_t scanByte)
     const int type = scanByte >> 4;
     const int variant = scanByte & 0x0F;
     if (type == kScan16) {
-        TntComboBox9->clear();
-        TntComboBox9->addItems(ScanModes(kScan16));
+        FillComboFromTable(*TntComboBox9, ScanModes(kScan16), ScanModes(kScan16).Count);
         ScanGroup->setEnabled(false);
         TntComboBox9->setCurrentIndex(0);
     } else if (type == kScan8) {
-        TntComboBox9->clear();
-        TntComboBox9->addItems(ScanModes(kScan8));
+        FillComboFromTable(*TntComboBox9, ScanModes(kScan8), ScanModes(kScan8).Count);
         ScanGroup->setEnabled(true);
         TntComboBox9->setCurrentIndex(variant > 2 ? 1 : variant);
     } else if (type == kScan4) {
-        TntComboBox9->clear();
-        TntComboBox9->addItems(ScanModes(kScan4));
+        FillComboFromTable(*TntComboBox9, ScanModes(kScan4), ScanModes(kScan4).Count);
         ScanGroup->setEnabled(true);
         TntComboBox9->setCurrentIndex(variant > 8 ? 1 : variant);
     } else {
