@@ -52,8 +52,8 @@ const Wiring kWirings[] = {
 };
 
 constexpr int kColumns = 32;
-constexpr int kGridLeft = 166;
-constexpr int kPitchX = 7;
+constexpr int kGridLeft = 184;
+constexpr double kPitchX = 6.4;
 
 const QColor kLit(211, 47, 47);
 const QColor kDark(200, 200, 200);
@@ -69,21 +69,23 @@ const Wiring* Find(const QString& name)
     return nullptr;
 }
 
-QString FoldText(const Wiring& w)
+// Two lines saying how the data passes from one row group to the next.
+QStringList FoldText(const Wiring& w)
 {
+    const QString every = QStringLiteral("every %1 columns").arg(w.BlockColumns);
     switch (w.FoldKind) {
     case Fold::None:
-        return QStringLiteral("no fold: straight along the row");
+        return {QStringLiteral("no fold: straight"), QStringLiteral("along each row")};
     case Fold::Up:
-        return QStringLiteral("folds UP every %1 columns").arg(w.BlockColumns);
+        return {QStringLiteral("folds UP a group"), every};
     case Fold::Down:
-        return QStringLiteral("folds DOWN every %1 columns").arg(w.BlockColumns);
+        return {QStringLiteral("folds DOWN a group"), every};
     case Fold::Snake:
-        return QStringLiteral("down, then up, every %1 columns").arg(w.BlockColumns);
+        return {QStringLiteral("folds down, then up,"), every};
     case Fold::Reserved:
         break;
     }
-    return QStringLiteral("reserved: not a wiring");
+    return {QStringLiteral("reserved: not a wiring")};
 }
 
 void DrawArrowHead(QPainter& p, QPointF tip, QPointF from)
@@ -115,17 +117,20 @@ void DrawInfo(QPainter& p, const Wiring& w)
         lines << QStringLiteral("reserved entry:") << QStringLiteral("no module is wired")
               << QStringLiteral("this way");
     } else {
+        const int together = w.RowsPerData / w.Divisor;
         lines << QStringLiteral("1 data line feeds %1 rows").arg(w.RowsPerData)
-              << QStringLiteral("%1 rows lit at once").arg(w.RowsPerData / w.Divisor)
-              << QStringLiteral("(one per row group)") << FoldText(w)
-              << QStringLiteral("(%1)").arg(QLatin1String(w.Code));
+              << (together == 1 ? QStringLiteral("1 row lit at a time")
+                                : QStringLiteral("%1 rows lit at once").arg(together))
+              << (together == 1 ? QStringLiteral("(rows A0 to A%1 in turn)").arg(w.Divisor - 1)
+                                : QStringLiteral("(one per row group)"))
+              << FoldText(w) << QStringLiteral("(%1)").arg(QLatin1String(w.Code));
         if (w.NoOE)
             lines << QStringLiteral("OE line not used");
     }
-    int y = 30;
+    int y = 28;
     for (const QString& line : lines) {
-        p.drawText(QRect(6, y, 156, 13), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += 14;
+        p.drawText(QRect(6, y, 148, 12), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += 12;
     }
     // Legend.
     p.setPen(QPen(kPath, 2));
@@ -150,7 +155,7 @@ QString NameForScanByte(uint8_t scanByte)
     const int type = scanByte >> 4;
     const int variant = scanByte & 0x0F;
     if (type == 0x8)
-        return QStringLiteral("BMP_ST_8_%1").arg(variant > 2 ? 0 : variant);
+        return QStringLiteral("BMP_ST_8_%1").arg(variant > 2 ? 1 : variant);
     if (type == 0x4)
         return QStringLiteral("BMP_ST_4_%1").arg(variant > 8 ? 1 : variant);
     return QStringLiteral("BMP_ST_16_0");
@@ -175,29 +180,21 @@ QImage Draw(const QString& name)
     auto rowY = [&](int r) { return top + r * pitchY + pitchY / 2.0; };
     const bool reserved = w.FoldKind == Fold::Reserved;
 
-    // The module: LED dots, the rows of address A0 lit, row groups ruled.
+    const int groups = rows / w.Divisor;
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(8);
     p.setFont(small);
-    for (int r = 0; r < rows; ++r) {
-        const bool lit = !reserved && r % w.Divisor == 0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(lit ? kLit : kDark);
-        for (int c = 0; c < kColumns; ++c)
-            p.drawEllipse(QPointF(colX(c), rowY(r)), 2.2, 2.2);
-        p.setPen(lit ? kLit : QColor(140, 140, 140));
-        p.drawText(QRectF(kGridLeft + kColumns * kPitchX + 2, rowY(r) - 5, 24, 10),
-                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("A%1").arg(r % w.Divisor));
-    }
-    const int groups = rows / w.Divisor;
+    // Row groups: the rows one scan address lights together, one per group.
     for (int g = 0; g < groups; ++g) {
         const int y0 = top + g * w.Divisor * pitchY;
         p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
         if (g > 0)
-            p.drawLine(kGridLeft - 14, y0, kGridLeft + kColumns * kPitchX, y0);
-        p.setPen(kText);
-        p.drawText(QRectF(kGridLeft - 16, y0 + (w.Divisor * pitchY) / 2.0 - 5, 14, 10),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("G%1").arg(g + 1));
+            p.drawLine(QPointF(kGridLeft - 30, y0), QPointF(kGridLeft + kColumns * kPitchX, y0));
+        if (groups > 1) {
+            p.setPen(kText);
+            p.drawText(QRectF(kGridLeft - 34, y0 + (w.Divisor * pitchY) / 2.0 - 5, 14, 10),
+                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("G%1").arg(g + 1));
+        }
     }
     // Column blocks the data runs before it folds.
     if (!reserved && w.FoldKind != Fold::None) {
@@ -206,50 +203,77 @@ QImage Draw(const QString& name)
             p.drawLine(QPointF(kGridLeft + c * kPitchX, top),
                        QPointF(kGridLeft + c * kPitchX, top + rows * pitchY));
     }
+
+    if (!reserved) {
+        // Straight wiring: the data line serves every row in turn; the
+        // other addresses' runs are drawn faint behind address A0's.
+        if (w.FoldKind == Fold::None) {
+            p.setPen(QPen(QColor(144, 202, 249), 1));
+            p.setBrush(QColor(144, 202, 249));
+            for (int r = 1; r < rows; ++r) {
+                const QLineF run(colX(0) - 3, rowY(r), colX(kColumns - 1) + 3, rowY(r));
+                p.drawLine(run);
+                DrawArrowHead(p, run.p2(), run.p1());
+            }
+        }
+        // The path of the data line through the rows of address A0.
+        std::vector<int> order;
+        for (int g = 0; g < groups; ++g)
+            order.push_back(g);
+        std::vector<QLineF> segments;
+        for (int block = 0; block * w.BlockColumns < kColumns; ++block) {
+            std::vector<int> visit = order;
+            const bool upward =
+                w.FoldKind == Fold::Up || (w.FoldKind == Fold::Snake && block % 2 == 1);
+            if (upward)
+                std::reverse(visit.begin(), visit.end());
+            const int c0 = block * w.BlockColumns;
+            const int c1 = std::min(kColumns, c0 + w.BlockColumns) - 1;
+            for (int g : visit) {
+                const double y = rowY(g * w.Divisor);
+                segments.emplace_back(colX(c0) - 3, y, colX(c1) + 3, y);
+            }
+        }
+        p.setBrush(kPath);
+        for (size_t i = 0; i < segments.size(); ++i) {
+            p.setPen(QPen(kPath, 2));
+            p.drawLine(segments[i]);
+            DrawArrowHead(p, segments[i].p2(), segments[i].p1());
+            if (i + 1 < segments.size()) {
+                p.setPen(QPen(kPath, 1, Qt::DashLine));
+                p.drawLine(segments[i].p2(), segments[i + 1].p1());
+            }
+        }
+        // Where the data enters the module.
+        const QPointF entry = segments.front().p1();
+        p.setPen(QPen(kPath, 2));
+        p.drawLine(QPointF(entry.x() - 14, entry.y()), entry);
+        DrawArrowHead(p, entry, QPointF(entry.x() - 14, entry.y()));
+        p.setPen(kPath);
+        p.drawText(QRectF(entry.x() - 16, entry.y() + 1, 14, 9), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("in"));
+    }
+
+    // The LEDs on top, the rows of address A0 lit, each row's address.
+    for (int r = 0; r < rows; ++r) {
+        const bool lit = !reserved && r % w.Divisor == 0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(lit ? kLit : kDark);
+        for (int c = 0; c < kColumns; ++c)
+            p.drawEllipse(QPointF(colX(c), rowY(r)), lit ? 1.8 : 2.0, lit ? 1.8 : 2.0);
+        p.setPen(lit ? kLit : QColor(140, 140, 140));
+        p.drawText(QRectF(kGridLeft + kColumns * kPitchX + 3, rowY(r) - 5, 24, 10),
+                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("A%1").arg(r % w.Divisor));
+    }
     if (reserved) {
         QFont big(QStringLiteral("DejaVu Sans"));
         big.setPixelSize(16);
         big.setBold(true);
         p.setFont(big);
         p.setPen(QColor(120, 120, 120));
-        p.drawText(QRect(kGridLeft, 0, kColumns * kPitchX, Height), Qt::AlignCenter,
-                   QStringLiteral("RESERVED"));
-        return image;
+        p.drawText(QRect(kGridLeft, 0, static_cast<int>(kColumns * kPitchX), Height),
+                   Qt::AlignCenter, QStringLiteral("RESERVED"));
     }
-
-    // The path of the data line through the rows of address A0.
-    std::vector<int> order;
-    for (int g = 0; g < groups; ++g)
-        order.push_back(g);
-    std::vector<QLineF> segments;
-    for (int block = 0; block * w.BlockColumns < kColumns; ++block) {
-        std::vector<int> visit = order;
-        const bool upward = w.FoldKind == Fold::Up || (w.FoldKind == Fold::Snake && block % 2 == 1);
-        if (upward)
-            std::reverse(visit.begin(), visit.end());
-        const int c0 = block * w.BlockColumns;
-        const int c1 = std::min(kColumns, c0 + w.BlockColumns) - 1;
-        for (int g : visit) {
-            const double y = rowY(g * w.Divisor);
-            segments.emplace_back(colX(c0) - 2.5, y, colX(c1) + 2.5, y);
-        }
-    }
-    p.setBrush(kPath);
-    for (size_t i = 0; i < segments.size(); ++i) {
-        p.setPen(QPen(kPath, 2));
-        p.drawLine(segments[i]);
-        DrawArrowHead(p, segments[i].p2(), segments[i].p1());
-        if (i + 1 < segments.size()) {
-            p.setPen(QPen(kPath, 1, Qt::DashLine));
-            p.drawLine(segments[i].p2(), segments[i + 1].p1());
-        }
-    }
-    // Where the data enters the module.
-    const QPointF entry = segments.front().p1();
-    p.setPen(QPen(kPath, 2));
-    p.drawLine(QPointF(entry.x() - 12, entry.y()), entry);
-    p.setPen(kPath);
-    p.drawText(QRectF(entry.x() - 30, entry.y() - 11, 20, 9), Qt::AlignRight, QStringLiteral("in"));
     return image;
 }
 

@@ -18,8 +18,9 @@ constexpr int Height = 138;
 // The thirteen picture names: BMP_ST_16_0, BMP_ST_8_0..2, BMP_ST_4_0..8.
 QStringList Names();
 // The picture for a scan mode byte: high nibble 0x8 the 1/8 picture of its
-// variant (a variant above 2 shows variant 0), 0x4 the 1/4 picture (above 8
-// shows variant 1), anything else the 1/16 picture.
+// variant, 0x4 the 1/4 picture, anything else the 1/16 picture. A variant
+// the type does not have (above 2, above 8) shows variant 1, the entry the
+// variant list selects for it, so the picture matches the list.
 QString NameForScanByte(uint8_t scanByte);
 // The named diagram; a null image for an unknown name.
 QImage Draw(const QString& name);

@@ -277,7 +277,7 @@ TEST(ScanIllustrations, ThirteenDistinctPicturesOfTheFixedSize)
     EXPECT_TRUE(ScanIllustrations::Draw("BMP_ST_2_0").isNull());
 
     const std::pair<uint8_t, const char*> picks[] = {
-        {0x00, "BMP_ST_16_0"}, {0x82, "BMP_ST_8_2"}, {0x85, "BMP_ST_8_0"},
+        {0x00, "BMP_ST_16_0"}, {0x82, "BMP_ST_8_2"}, {0x85, "BMP_ST_8_1"},
         {0x48, "BMP_ST_4_8"},  {0x4C, "BMP_ST_4_1"}, {0x21, "BMP_ST_16_0"},
     };
     for (const auto& [scan, name] : picks)
