@@ -1,7 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "app/ProjectLocation.h"
-
+#include "app/SendWorkflow.h"
 #include "app/UserPrompts.h"
 #include "authoring/frameItemProperty.h"
 #include "authoring/framePreview.h"
@@ -417,10 +417,10 @@ void TMainForm::CreatePages()
 void TMainForm::ConnectCommands()
 {
     // One slot per command. Entries whose commands come with the item
-    // commands (add, delete), the send
-    // workflow, the export and the device dialogs stay disabled
+    // commands (add, delete) and the device dialogs stay disabled
     // until those are connected here; "History file...", "Stop current
-    // item", "Hardware Updata", "Sheet" and "Gif" have no command.
+    // item", "Hardware Updata", "Sheet" and "Gif" have no command. The send
+    // workflow connects and enables its own entries.
     connect(New1, &QAction::triggered, this, &TMainForm::New1Click);
     connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
     connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
@@ -435,6 +435,7 @@ void TMainForm::ConnectCommands()
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
     connect(Moveup1, &QAction::triggered, this, &TMainForm::Moveup1Click);
     connect(MoveDown1, &QAction::triggered, this, &TMainForm::MoveDown1Click);
+    SendCommands = new TSendWorkflow(this);
 
     connect(TntTreeView1, &QTreeWidget::itemSelectionChanged, this, &TMainForm::TntTreeView1Click);
     connect(TntTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -26,6 +26,7 @@ class TPreviewFrame;
 class TDevicePropertyFrame;
 class TDeviceWellFrame;
 class TPartitionFrame;
+class TSendWorkflow;
 class TUserPrompts;
 
 class TMainForm : public QMainWindow
@@ -151,6 +152,9 @@ public:
     TDevicePropertyFrame* DevicePropertyPane = nullptr;
     TDeviceWellFrame* DeviceWellPane = nullptr;
     TPartitionFrame* PartitionPane = nullptr;
+    // Clear, send all, set the clock, SD/USB export, the log window and the
+    // debugging keys.
+    TSendWorkflow* SendCommands = nullptr;
 
     // Menu "File (&F)".
     QAction* New1 = nullptr;

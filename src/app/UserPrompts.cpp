@@ -13,6 +13,11 @@ QString TUserPrompts::SaveFileName(QWidget* parent, const QString& filter)
     return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
 }
 
+QString TUserPrompts::ExistingDirectory(QWidget* parent, const QString& caption)
+{
+    return QFileDialog::getExistingDirectory(parent, caption);
+}
+
 void TUserPrompts::Message(QWidget* parent, const QString& caption, const QString& text, Icon icon)
 {
     if (icon == Icon::Warning)

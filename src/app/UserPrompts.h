@@ -21,6 +21,8 @@ public:
     // filter is a Qt name filter such as "*.sgn (*.sgn)".
     virtual QString OpenFileName(QWidget* parent, const QString& filter);
     virtual QString SaveFileName(QWidget* parent, const QString& filter);
+    // Folder chooser; empty when the user cancels.
+    virtual QString ExistingDirectory(QWidget* parent, const QString& caption);
     // Message box with an OK button.
     virtual void Message(QWidget* parent, const QString& caption, const QString& text,
                          Icon icon = Icon::Information);

@@ -1,6 +1,7 @@
 #include "protocol/ProgramSend.h"
 
 #include "items/SGNRtf.h"
+#include "model/FileSync.h"
 #include "model/SGNPanel.h"
 #include "protocol/SendProgress.h"
 #include "serial/UiHooks.h"
@@ -194,6 +195,10 @@ ExportOutcome ExportSdFile(TSGNPanel* panel, const QString& fileName, const Rend
     }
     if (!panel->SendProgramBoundary(1, true, &file) || !file.commit())
         return failed();
+    // Users take the card out as soon as they read "Save Ok": the file and
+    // its folder entry must be on the medium by then.
+    if (!FileSync::FlushToMedium(fileName, error))
+        return ExportOutcome::WriteFailed;
     return ExportOutcome::Saved;
 }
 

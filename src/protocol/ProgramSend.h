@@ -72,7 +72,8 @@ enum class ExportOutcome
 // Writes led.sd for the panel: the hardware parameter record, the zone
 // layout record, the items' packets from page 1 (no item starts at page 80
 // or later; the first failing item ends the list) and the end-of-program
-// record, each 2048 bytes.
+// record, each 2048 bytes. Saved only when every record was written and
+// the file and its folder were flushed to the medium.
 ExportOutcome ExportSdFile(TSGNPanel* panel, const QString& fileName, const RenderRichText& render,
                            QString* error, ProgramReport* report = nullptr);
 

@@ -221,23 +221,23 @@ TEST_F(MainFormTest, WindowHasTheMenusToolbarAndPanesOfTheShell)
     EXPECT_EQ(Entries(menus),
               (QStringList{"File (&F)", "Edit  (&E)", "Setup  (&S)", "Help  (&H)"}));
     EXPECT_EQ(Entries(menus[0]->menu()->actions()),
-              (QStringList{"New", "Open", "Save", "Save as...", "-", "[Export SD/USB card format]",
+              (QStringList{"New", "Open", "Save", "Save as...", "-", "Export SD/USB card format",
                            "History file...", "-", "Exit"}));
     EXPECT_EQ(Entries(menus[1]->menu()->actions()),
-              (QStringList{"-", "[Send all item to current panel]", "[Add text page]",
+              (QStringList{"-", "Send all item to current panel", "[Add text page]",
                            "[Add RTF page]", "[Add bitmap page]", "[Add timer page]", "[Add clock]",
                            "[Add Temperature]", "[Delete current item]", "Stop current item",
                            "Add Panel", "Delet Panel", "-"}));
     EXPECT_EQ(
         Entries(menus[2]->menu()->actions()),
-        (QStringList{"Hardware", "Brightness", "Zone Setup", "-", "Power", "[Timer]"}));
+        (QStringList{"Hardware", "Brightness", "Zone Setup", "-", "Power", "Timer"}));
     EXPECT_EQ(Entries(menus[3]->menu()->actions()), (QStringList{"Hardware Updata", "About"}));
 
     const QList<QAction*> buttons = form->ToolBar1->actions();
     EXPECT_EQ(
         Entries(buttons),
-        (QStringList{"Search", "[Clear]", "-", "[RTF]", "[Clock]", "[Count]", "[Image]", "Sheet",
-                     "Gif", "[Tempe]", "[Text]", "-", "[Del]", "[All]", "[Timer]", "-", "Return"}));
+        (QStringList{"Search", "Clear", "-", "[RTF]", "[Clock]", "[Count]", "[Image]", "Sheet",
+                     "Gif", "[Tempe]", "[Text]", "-", "[Del]", "All", "Timer", "-", "Return"}));
     QList<int> images;
     for (QAction* b : buttons) {
         if (b->isSeparator())
