@@ -249,11 +249,18 @@ void TSendWorkflow::SendAllItems()
             ShowFirstChild(panel);
             break;
         case ProgramSend::SendOutcome::PlayOver:
-            Log(QStringLiteral("Send: %1 ends at page %2 and a program holds %3 pages; the "
-                               "items after it were not sent")
-                    .arg(ItemText(*panel, report.ItemsSent - 1))
-                    .arg(report.NextPage - 1)
-                    .arg(ProgramSend::ProgramPages));
+            // A program that ends exactly at the last page is complete.
+            if (report.ItemsSent == panel->Items.Count())
+                Log(QStringLiteral("Send: %1 item(s) fill the program's %2 pages; every item was "
+                                   "sent")
+                        .arg(report.ItemsSent)
+                        .arg(ProgramSend::ProgramPages));
+            else
+                Log(QStringLiteral("Send: %1 ends at page %2 and a program holds %3 pages; the "
+                                   "items after it were not sent")
+                        .arg(ItemText(*panel, report.ItemsSent - 1))
+                        .arg(report.NextPage - 1)
+                        .arg(ProgramSend::ProgramPages));
             break;
         case ProgramSend::SendOutcome::Timeout:
             if (report.FailedItem >= 0) {

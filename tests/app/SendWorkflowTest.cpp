@@ -326,8 +326,8 @@ TEST_F(SendWorkflow, EightyPagesEndWithPlayOverAfterTheProgramEnd)
     const VirtualProgram program = card->Program();
     EXPECT_EQ(program.Pages.size(), 80u) << "every item was sent";
     EXPECT_TRUE(program.Complete) << "the program end was sent";
-    EXPECT_TRUE(Log().last().contains(QStringLiteral("ends at page 80")))
-        << Log().last().toStdString();
+    EXPECT_EQ(Log().last(),
+              QStringLiteral("Send: 80 item(s) fill the program's 80 pages; every item was sent"));
 }
 
 TEST_F(SendWorkflow, SilentCardEndsTheSendWithTimeout)
