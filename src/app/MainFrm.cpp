@@ -468,8 +468,12 @@ void TMainForm::BuildConfigPanes()
     for (QAction* entry : {Hardware1, Brightness1, ZoneSetup1, Power1})
         entry->setEnabled(true);
 
-    connect(DevicePropertyPane, &TDevicePropertyFrame::ZonesChanged, this,
-            [this](TSGNPanel*) { RefreshTree(); });
+    // The zones (and items' zone numbers) may have changed: the preview's
+    // page was cut for the old zones.
+    connect(DevicePropertyPane, &TDevicePropertyFrame::ZonesChanged, this, [this](TSGNPanel*) {
+        Preview1->ClearPreview();
+        RefreshTree();
+    });
     connect(TntTreeView1, &QTreeWidget::itemSelectionChanged, this, &TMainForm::ShowConfigPane);
     connect(this, &TMainForm::PanelSelected, DevicePropertyPane, &TDevicePropertyFrame::ShowPanel);
     connect(this, &TMainForm::PanelDeleting, this, [this](TSGNPanel* panel) {
