@@ -5,6 +5,7 @@
 // answers for the window's questions.
 #include "app/MainFrm.h"
 #include "app/UserPrompts.h"
+#include "config/PartitionFrm.h"
 #include "items/SGNSendMsg.h"
 #include "model/ProjectFile.h"
 #include "model/SGNPanel.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -309,7 +311,11 @@ TEST_F(StartupConnect, CardWithoutZoneTableIsAskedAboutOnceAfterTheTreeIsBuilt)
         ASSERT_EQ(Outline(form->TntTreeView1), (QStringList{"PANEL1", "  分区:1", "  分区:2"}));
         TModalScript zoneEditor;
         zoneEditor.Then([](QWidget* dialog) {
-            QMetaObject::invokeMethod(dialog, "reject");
+            // The user can work in it although the window behind is disabled.
+            auto* zones = qobject_cast<TPartitionForm*>(dialog);
+            EXPECT_TRUE(zones && zones->isEnabled() && zones->TntButton2->isEnabled());
+            if (zones)
+                QTest::mouseClick(zones->TntButton2, Qt::LeftButton);
             return true;
         });
         ShowAndWaitForStartUp();
