@@ -1,6 +1,7 @@
 #pragma once
 // Common base of every message item: the play-property record and the
 // bookkeeping of a send in progress, on top of the packet it builds.
+#include "model/FreeNumbers.h"
 #include "model/ItemParams.h"
 #include "protocol/SGNUnit.h"
 
@@ -34,7 +35,9 @@ public:
     int32_t TotalSize = 0;
     int32_t BlockIndex = 0;
     uint8_t Insert = 0;
-    int32_t StartPage = 0;
+    // First card page of the item; while the item is in a list, the list
+    // tallies it to find free start pages.
+    TTalliedNumber<int32_t> StartPage = 0;
     TItemParams Params;
 
 protected:

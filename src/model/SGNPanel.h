@@ -1,6 +1,7 @@
 #pragma once
 // One sign and its control card: the card's cached hardware parameters, the
 // zone layout, the item list, and the serial link the card is reached by.
+#include "model/FreeNumbers.h"
 #include "model/SGNObject.h"
 #include "model/SGNPartition.h"
 #include "model/SGNUnits.h"
@@ -48,7 +49,8 @@ public:
     int32_t ReceiveCount = 0;
     std::array<uint8_t, ReceiveBufferSize> ReceiveBuffer{};
     std::array<uint8_t, HardwareParamsSize> HardwareParams{};
-    uint16_t Id = 0;
+    // The card's address; the project tallies it to find free Ids.
+    TTalliedNumber<uint16_t> Id = 0;
     QString VersionText;
     QString Name;
     // Declared before Zones so that items are destroyed first.

@@ -38,6 +38,7 @@ TSGNPanel* TSGNPanels::AddPanel()
 {
     panels_.push_back(std::make_unique<TSGNPanel>(this));
     TSGNPanel* panel = panels_.back().get();
+    panel->Id.CountIn(&ids_);
     // Computed after appending; the new panel's own Id is still 0.
     panel->Id = static_cast<uint16_t>(NextFreeId());
     return panel;
@@ -45,13 +46,7 @@ TSGNPanel* TSGNPanels::AddPanel()
 
 int TSGNPanels::NextFreeId() const
 {
-    for (int id = 1; id <= 65534; ++id) {
-        const bool taken = std::any_of(panels_.begin(), panels_.end(),
-                                       [id](const auto& p) { return p->Id == id; });
-        if (!taken)
-            return id;
-    }
-    return 65535;
+    return ids_.SmallestFree().value_or(65535);
 }
 
 bool TSGNPanels::DeletePanel(int i)
@@ -64,8 +59,11 @@ bool TSGNPanels::DeletePanel(int i)
 
 void TSGNPanels::Clear()
 {
-    while (!panels_.empty())
-        panels_.erase(panels_.begin());
+    // First to last, as they were listed, without shifting the rest each time.
+    std::vector<std::unique_ptr<TSGNPanel>> doomed = std::move(panels_);
+    panels_.clear();
+    for (auto& panel : doomed)
+        panel.reset();
 }
 
 std::optional<QString> TSGNPanels::SaveToFile(QByteArray* bytes) const
@@ -103,10 +101,18 @@ std::optional<TProjectLoadError> TSGNPanels::LoadFromFile(const QByteArray& byte
     } catch (const FileFormatError& e) {
         return TProjectLoadError{e.Offset(), e.Expected()};
     }
-    Clear();
-    panels_ = std::move(loaded.panels_);
-    for (auto& panel : panels_)
-        panel->SetProject(this);
-    PortNumber = loaded.PortNumber;
+    Swap(loaded);
     return std::nullopt;
+}
+
+void TSGNPanels::Swap(TSGNPanels& other)
+{
+    std::swap(panels_, other.panels_);
+    std::swap(PortNumber, other.PortNumber);
+    for (TSGNPanels* project : {this, &other}) {
+        for (auto& panel : project->panels_) {
+            panel->SetProject(project);
+            panel->Id.CountIn(&project->ids_);
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The project: the ordered list of panels and the one serial port number
 // all of them are reached through.
+#include "model/FreeNumbers.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -37,6 +39,7 @@ public:
     // Appends a new panel with the smallest free Id.
     TSGNPanel* AddPanel();
     // Smallest Id in 1..65534 no panel has; 65535 when all are taken.
+    // Constant time: the project tallies its panels' Ids as they change.
     int NextFreeId() const;
     bool DeletePanel(int i);
     void Clear();
@@ -48,11 +51,16 @@ public:
     // Rebuilds the project from a file image. On failure the project,
     // PortNumber included, is left exactly as it was.
     std::optional<TProjectLoadError> LoadFromFile(const QByteArray& bytes);
+    // Exchanges the panels and PortNumber of the two projects.
+    void Swap(TSGNPanels& other);
 
     int PortNumber = 1;
 
 private:
     void ReadPanels(BinaryReader& in);
 
+    // Declared before the panels, which take their Id out of it when they
+    // are destroyed.
+    TFreeNumbers ids_{1, 65534, 1};
     std::vector<std::unique_ptr<TSGNPanel>> panels_;
 };

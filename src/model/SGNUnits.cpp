@@ -32,6 +32,7 @@ TSGNSendMsg* TSGNUnits::Place(int index, std::unique_ptr<TSGNSendMsg> item)
     TSGNSendMsg* raw = item.get();
     raw->Owner = Owner;
     items_.insert(items_.begin() + index, std::move(item));
+    raw->StartPage.CountIn(&startPages_);
     // Computed after insertion: the new item's own StartPage is still 0.
     raw->StartPage = NextFreeStartPage();
     return raw;
@@ -141,14 +142,7 @@ bool TSGNUnits::ReorderFromTree(const std::vector<std::vector<TSGNSendMsg*>>& ou
 
 int TSGNUnits::NextFreeStartPage() const
 {
-    for (int page = 16; page < 65535; page += 16) {
-        const bool taken = std::any_of(items_.begin(), items_.end(), [page](const auto& item) {
-            return item->StartPage == page;
-        });
-        if (!taken)
-            return page;
-    }
-    return 65535;
+    return startPages_.SmallestFree().value_or(65535);
 }
 
 void TSGNUnits::SaveToFile(BinaryWriter& out) const

@@ -1,6 +1,8 @@
 #pragma once
 // A panel's message items in play order, with the rules that keep every
 // item inside its zone and its creation start page distinct.
+#include "model/FreeNumbers.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,7 +51,9 @@ public:
     // changes nothing unless the outline holds exactly this list's items.
     bool ReorderFromTree(const std::vector<std::vector<TSGNSendMsg*>>& outline);
 
-    // Smallest multiple of 16 (below 65535) no item's StartPage equals.
+    // Smallest multiple of 16 (below 65535) no item's StartPage equals;
+    // 65535 when every one is taken. Constant time: the list tallies its
+    // items' start pages as they change.
     int NextFreeStartPage() const;
 
     void SaveToFile(BinaryWriter& out) const;
@@ -60,5 +64,8 @@ public:
 private:
     TSGNSendMsg* Place(int index, std::unique_ptr<TSGNSendMsg> item);
 
+    // Declared before the items, which take their start page out of it when
+    // they are destroyed.
+    TFreeNumbers startPages_{16, 65534, 16};
     std::vector<std::unique_ptr<TSGNSendMsg>> items_;
 };
