@@ -142,79 +142,109 @@ QJsonObject PanelWithoutItems(const TSGNPanel& panel)
     return o;
 }
 
-// Streams JSON text in the indented layout QJsonDocument writes (four spaces
-// a level, ",\n" between the elements of an array), an element at a time.
-class StreamWriter
+// An object's text with the array at one key left open: what comes before
+// the array's elements and what comes after them.
+struct OpenObject
+{
+    QByteArray Head;
+    QByteArray Tail;
+};
+
+// A document's text moved level levels to the right (four spaces a level),
+// without its final line break.
+QByteArray Indented(const QByteArray& document, int level)
+{
+    const QByteArray pad(4 * level, ' ');
+    QByteArray text;
+    text.reserve(document.size() + document.count('\n') * pad.size());
+    qsizetype from = 0;
+    while (from < document.size()) {
+        qsizetype end = document.indexOf('\n', from);
+        if (end < 0)
+            end = document.size();
+        if (from > 0)
+            text += '\n';
+        text += pad;
+        text += QByteArrayView(document).sliced(from, end - from);
+        from = end + 1;
+    }
+    return text;
+}
+
+// object, as an element standing level levels deep, split where the
+// elements of the array at key go, in the indented layout QJsonDocument
+// writes.
+OpenObject OpenAt(QJsonObject object, const char* key, int level)
+{
+    // A line break never occurs inside a JSON string, so the key's line at
+    // this object's depth is found only where the placeholder is.
+    object.insert(QLatin1String(key), QStringLiteral("@"));
+    const QByteArray text = Indented(QJsonDocument(object).toJson(), level);
+    const QByteArray pad(4 * (level + 1), ' ');
+    const QByteArray line = "\n" + pad + '"' + key + "\": ";
+    const qsizetype value = text.indexOf(line + "\"@\"") + line.size();
+    return OpenObject{text.first(value) + "[\n", pad + "]" + text.sliced(value + 3)};
+}
+
+// Writes the project's JSON piece by piece: the root, then each panel and
+// each of its items as they come, each converted on its own.
+class JsonStream final : public TStoredProjectVisitor
 {
 public:
-    explicit StreamWriter(QIODevice& out) : out_(out) {}
+    JsonStream(QIODevice& out, Detail detail) : out_(out), detail_(detail) {}
 
     bool Ok() const { return ok_; }
 
+    void ProjectStart(int portNumber) override
+    {
+        QJsonObject root;
+        root.insert("PortNumber", portNumber);
+        root_ = OpenAt(root, "Panels", 0);
+        Put(root_.Head);
+        panels_ = 0;
+    }
+    void PanelStart(const TSGNPanel& panel) override
+    {
+        if (panels_++ > 0)
+            Put(",\n");
+        panel_ = OpenAt(PanelWithoutItems(panel), "Items", 2);
+        Put(panel_.Head);
+        items_ = 0;
+    }
+    void Item(const TSGNPanel&, const TSGNSendMsg& item) override
+    {
+        if (items_++ > 0)
+            Put(",\n");
+        Put(Indented(QJsonDocument(ItemJson(item, detail_)).toJson(), 4));
+    }
+    void PanelEnd(const TSGNPanel&) override
+    {
+        if (items_ > 0)
+            Put("\n");
+        Put(panel_.Tail);
+    }
+    void End()
+    {
+        if (panels_ > 0)
+            Put("\n");
+        Put(root_.Tail);
+        Put("\n");
+    }
+
+private:
     void Put(QByteArrayView text)
     {
         if (ok_ && out_.write(text.data(), text.size()) != text.size())
             ok_ = false;
     }
 
-    // Writes object, whose braces stand level levels deep, with the array at
-    // key written by writeElements(elementLevel, ...) in between.
-    template <typename WriteElements>
-    void PutObjectAround(QJsonObject object, const char* key, int level,
-                         WriteElements writeElements)
-    {
-        // A line break never occurs inside a JSON string, so the key's line
-        // at this object's depth is found only where the placeholder is.
-        object.insert(QLatin1String(key), QStringLiteral("@"));
-        const QByteArray text = Indented(QJsonDocument(object).toJson(), level);
-        const QByteArray pad(4 * (level + 1), ' ');
-        const QByteArray line = "\n" + pad + '"' + key + "\": ";
-        const qsizetype value = text.indexOf(line + "\"@\"") + line.size();
-        Put(QByteArrayView(text).first(value));
-        Put("[\n");
-        if (writeElements(level + 2))
-            Put("\n");
-        Put(pad);
-        Put("]");
-        Put(QByteArrayView(text).sliced(value + 3));
-    }
-
-    // Writes count elements level levels deep, element i by writeOne(i,
-    // level); true when there was at least one.
-    template <typename WriteOne> bool PutElements(int count, int level, WriteOne writeOne)
-    {
-        for (int i = 0; i < count && ok_; ++i) {
-            if (i > 0)
-                Put(",\n");
-            writeOne(i, level);
-        }
-        return count > 0;
-    }
-
-    // A document's text moved level levels to the right, without its final
-    // line break.
-    static QByteArray Indented(const QByteArray& document, int level)
-    {
-        const QByteArray pad(4 * level, ' ');
-        QByteArray text;
-        text.reserve(document.size() + document.count('\n') * pad.size());
-        qsizetype from = 0;
-        while (from < document.size()) {
-            qsizetype end = document.indexOf('\n', from);
-            if (end < 0)
-                end = document.size();
-            if (from > 0)
-                text += '\n';
-            text += pad;
-            text += QByteArrayView(document).sliced(from, end - from);
-            from = end + 1;
-        }
-        return text;
-    }
-
-private:
     QIODevice& out_;
+    Detail detail_;
     bool ok_ = true;
+    OpenObject root_;
+    OpenObject panel_;
+    int panels_ = 0;
+    int items_ = 0;
 };
 
 } // namespace
@@ -255,22 +285,30 @@ QJsonObject ProjectObject(const TSGNPanels& project, Detail detail)
 
 bool Write(const TSGNPanels& project, Detail detail, QIODevice& out)
 {
-    StreamWriter w(out);
-    QJsonObject root;
-    root.insert("PortNumber", project.PortNumber);
-    w.PutObjectAround(root, "Panels", 0, [&](int panelLevel) {
-        return w.PutElements(project.Count(), panelLevel, [&](int p, int at) {
-            const TSGNPanel& panel = *project.Items(p);
-            w.PutObjectAround(PanelWithoutItems(panel), "Items", at, [&](int itemLevel) {
-                return w.PutElements(panel.Items.Count(), itemLevel, [&](int i, int itemAt) {
-                    w.Put(StreamWriter::Indented(
-                        QJsonDocument(ItemJson(*panel.Items.Items(i), detail)).toJson(), itemAt));
-                });
-            });
-        });
-    });
-    w.Put("\n");
-    return w.Ok();
+    JsonStream json(out, detail);
+    json.ProjectStart(project.PortNumber);
+    for (int p = 0; p < project.Count(); ++p) {
+        const TSGNPanel& panel = *project.Items(p);
+        json.PanelStart(panel);
+        for (int i = 0; i < panel.Items.Count(); ++i)
+            json.Item(panel, *panel.Items.Items(i));
+        json.PanelEnd(panel);
+    }
+    json.End();
+    return json.Ok();
+}
+
+std::optional<QString> WriteStored(const QByteArray& fileImage, Detail detail, QIODevice& out,
+                                   bool* written)
+{
+    *written = true;
+    JsonStream json(out, detail);
+    int portNumber = 1;
+    if (auto error = TSGNPanels::ReadStored(fileImage, &json, &portNumber))
+        return error->Describe();
+    json.End();
+    *written = json.Ok();
+    return std::nullopt;
 }
 
 } // namespace ProjectJson

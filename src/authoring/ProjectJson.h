@@ -2,6 +2,7 @@
 // The project as JSON, keyed by the model's field names: what
 // `lumaxis dump` prints and `lumaxis build` reads back.
 #include <QJsonObject>
+#include <optional>
 
 class QIODevice;
 class TSGNPanel;
@@ -30,5 +31,13 @@ QJsonObject ProjectObject(const TSGNPanels& project, Detail detail);
 // converting one item at a time, so the JSON is never held whole. False
 // when out refused a write.
 bool Write(const TSGNPanels& project, Detail detail, QIODevice& out);
+
+// The same text for a project file image, read one item at a time
+// (TSGNPanels::ReadStored), so that neither the project nor its JSON is
+// ever held whole. Nothing is written and the reason ("at byte N: expected
+// ...") is returned when the image does not read; *written is false when
+// out refused a write.
+std::optional<QString> WriteStored(const QByteArray& fileImage, Detail detail, QIODevice& out,
+                                   bool* written);
 
 } // namespace ProjectJson

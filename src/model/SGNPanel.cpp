@@ -45,6 +45,12 @@ void TSGNPanel::SaveToFile(BinaryWriter& out) const
 
 void TSGNPanel::LoadFromFile(BinaryReader& in)
 {
+    LoadFieldsFromFile(in);
+    Items.LoadFromFile(in);
+}
+
+void TSGNPanel::LoadFieldsFromFile(BinaryReader& in)
+{
     in.Skip(16, "panel tag (16 bytes)");
     const int32_t port = in.ReadI32("serial port number (i32)");
     const QByteArray params =
@@ -55,7 +61,6 @@ void TSGNPanel::LoadFromFile(BinaryReader& in)
     in.ReadWideString("panel version text");
     Name = in.ReadWideString("panel name");
     Zones.LoadFromFile(in);
-    Items.LoadFromFile(in);
     // The stored version is stale: only a card answer sets it.
     VersionText = kUnknownVersion;
     if (project_)

@@ -32,6 +32,8 @@ public:
     QString GetName() const override { return Name; }
     void SaveToFile(BinaryWriter& out) const;
     void LoadFromFile(BinaryReader& in);
+    // Reads the panel record up to its item list (which comes last).
+    void LoadFieldsFromFile(BinaryReader& in);
 
     // Panel size in pixels from the hardware parameter block.
     int Width() const { return HardwareParams[0] * 8; }

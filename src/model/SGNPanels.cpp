@@ -80,14 +80,69 @@ std::optional<QString> TSGNPanels::SaveToFile(QByteArray* bytes) const
     }
 }
 
-void TSGNPanels::ReadPanels(BinaryReader& in)
+int TSGNPanels::ReadPanelCount(BinaryReader& in)
 {
     const uint16_t count = in.ReadU16("panel count (u16)");
     // A panel record is at least 72 bytes: tag, port, block, Id, two empty
     // strings, a zone layout without zones and an empty item list.
     in.RequireFor(count, 72, "panel records");
+    return count;
+}
+
+void TSGNPanels::ReadPanels(BinaryReader& in)
+{
+    const int count = ReadPanelCount(in);
     for (int i = 0; i < count; ++i)
         AddPanel()->LoadFromFile(in);
+}
+
+void TSGNPanels::ReadPanelsOneItemAtATime(BinaryReader& in, TStoredProjectVisitor* visitor,
+                                          int* portNumber)
+{
+    // Panel Ids and item start pages as a load gives them.
+    TSGNPanels project;
+    project.PortNumber = *portNumber;
+    const int count = ReadPanelCount(in);
+    for (int i = 0; i < count; ++i) {
+        TSGNPanel* panel = project.AddPanel();
+        panel->LoadFieldsFromFile(in);
+        if (visitor)
+            visitor->PanelStart(*panel);
+        TFreeNumbers startPages{16, 65534, 16};
+        const int items = TSGNUnits::ReadItemCount(in);
+        for (int k = 0; k < items; ++k) {
+            std::unique_ptr<TSGNSendMsg> item = panel->Items.ReadItem(in);
+            const int page = startPages.SmallestFree().value_or(65535);
+            startPages.Add(page);
+            item->StartPage = page;
+            if (visitor)
+                visitor->Item(*panel, *item);
+        }
+        if (visitor)
+            visitor->PanelEnd(*panel);
+        // Only the Ids are needed of the panels read so far.
+        panel->Zones.Clear();
+    }
+    *portNumber = project.PortNumber;
+}
+
+std::optional<TProjectLoadError>
+TSGNPanels::ReadStored(const QByteArray& bytes, TStoredProjectVisitor* visitor, int* portNumber)
+{
+    try {
+        int checkedPort = *portNumber;
+        BinaryReader check(bytes);
+        ReadPanelsOneItemAtATime(check, nullptr, &checkedPort);
+        if (visitor) {
+            visitor->ProjectStart(checkedPort);
+            BinaryReader in(bytes);
+            ReadPanelsOneItemAtATime(in, visitor, portNumber);
+        }
+        *portNumber = checkedPort;
+    } catch (const FileFormatError& e) {
+        return TProjectLoadError{e.Offset(), e.Expected()};
+    }
+    return std::nullopt;
 }
 
 std::optional<TProjectLoadError> TSGNPanels::LoadFromFile(const QByteArray& bytes)

@@ -157,20 +157,32 @@ void TSGNUnits::SaveToFile(BinaryWriter& out) const
 void TSGNUnits::LoadFromFile(BinaryReader& in)
 {
     items_.clear();
+    const int count = ReadItemCount(in);
+    for (int i = 0; i < count; ++i)
+        Place(Count(), ReadItem(in));
+}
+
+int TSGNUnits::ReadItemCount(BinaryReader& in)
+{
     const int32_t count = in.ReadI32("item count (i32)");
     if (count < 0 || count > MaxStoredItems)
         in.Fail(QStringLiteral("an item count of 0 to %1, not %2").arg(MaxStoredItems).arg(count));
     // Every item record is at least its kind code and parameter record.
     in.RequireFor(count, 2 + 56, "item records");
-    for (int i = 0; i < count; ++i) {
-        const qint64 at = in.Position();
-        const uint16_t kind = in.ReadU16("item kind code (u16)");
-        TSGNSendMsg* item = AddItem(kind);
-        if (!item) {
-            throw FileFormatError(at, QStringLiteral("an item kind code (0x8001..0x8004, 0x8006, "
-                                                     "0x8007 or 0x8009), not 0x%1")
-                                          .arg(kind, 4, 16, QLatin1Char('0')));
-        }
-        item->LoadFromFile(in);
+    return count;
+}
+
+std::unique_ptr<TSGNSendMsg> TSGNUnits::ReadItem(BinaryReader& in) const
+{
+    const qint64 at = in.Position();
+    const uint16_t kind = in.ReadU16("item kind code (u16)");
+    std::unique_ptr<TSGNSendMsg> item = CreateItem(kind);
+    if (!item) {
+        throw FileFormatError(at, QStringLiteral("an item kind code (0x8001..0x8004, 0x8006, "
+                                                 "0x8007 or 0x8009), not 0x%1")
+                                      .arg(kind, 4, 16, QLatin1Char('0')));
     }
+    item->Owner = Owner;
+    item->LoadFromFile(in);
+    return item;
 }

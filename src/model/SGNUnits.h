@@ -58,6 +58,10 @@ public:
 
     void SaveToFile(BinaryWriter& out) const;
     void LoadFromFile(BinaryReader& in);
+    // The steps of LoadFromFile: the stored item count, then each item
+    // record, read into a new item that is not in the list.
+    static int ReadItemCount(BinaryReader& in);
+    std::unique_ptr<TSGNSendMsg> ReadItem(BinaryReader& in) const;
 
     TSGNPanel* Owner = nullptr;
 

@@ -22,6 +22,18 @@ QByteArray Streamed(const TSGNPanels& project, ProjectJson::Detail detail)
     return out.data();
 }
 
+// The JSON of a file image read one item at a time.
+QByteArray StreamedFromFile(const QByteArray& image, ProjectJson::Detail detail)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    bool written = false;
+    const auto error = ProjectJson::WriteStored(image, detail, out, &written);
+    EXPECT_FALSE(error.has_value()) << error.value_or(QString()).toStdString();
+    EXPECT_TRUE(written);
+    return out.data();
+}
+
 QByteArray Whole(const TSGNPanels& project, ProjectJson::Detail detail)
 {
     return QJsonDocument(ProjectJson::ProjectObject(project, detail)).toJson();
@@ -46,14 +58,38 @@ TEST(ProjectJson, StreamedTextEqualsTheWholeDocument)
     full.AddPanel()->Items.AddItem(KindCodes::Timer);
 
     for (const TSGNPanels* project : {&empty, &panelsOnly, &full}) {
+        QByteArray image;
+        ASSERT_FALSE(project->SaveToFile(&image).has_value());
+        TSGNPanels loaded;
+        ASSERT_FALSE(loaded.LoadFromFile(image).has_value());
         for (auto detail : {ProjectJson::Detail::Short, ProjectJson::Detail::Full}) {
-            const QByteArray streamed = Streamed(*project, detail);
-            EXPECT_EQ(streamed.toStdString(), Whole(*project, detail).toStdString());
+            const std::string whole = Whole(*project, detail).toStdString();
+            EXPECT_EQ(Streamed(*project, detail).toStdString(), whole);
+            // Read from the file, as dump does: the project as a load gives
+            // it (start pages renumbered, the version text unknown).
+            EXPECT_EQ(StreamedFromFile(image, detail).toStdString(),
+                      Whole(loaded, detail).toStdString());
         }
     }
     const QByteArray fullText = Streamed(full, ProjectJson::Detail::Full);
     EXPECT_TRUE(fullText.contains("\"Bmp\": \"Qk"));
     EXPECT_FALSE(Streamed(full, ProjectJson::Detail::Short).contains("\"Bmp\""));
+}
+
+TEST(ProjectJson, UnreadableImageWritesNothing)
+{
+    TSGNPanels project;
+    project.AddPanel()->Items.AddItem(KindCodes::Text);
+    QByteArray image;
+    ASSERT_FALSE(project.SaveToFile(&image).has_value());
+    image.chop(3); // the last item's record is cut short
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    bool written = false;
+    const auto error = ProjectJson::WriteStored(image, ProjectJson::Detail::Short, out, &written);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith("at byte ")) << error->toStdString();
+    EXPECT_TRUE(out.data().isEmpty());
 }
 
 } // namespace
