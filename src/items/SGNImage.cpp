@@ -56,6 +56,28 @@ void TSGNImage::SetPicture(const QImage& picture)
     loadedBmp_.clear();
 }
 
+bool TSGNImage::SetStoredPicture(const QByteArray& bmp, QString* error)
+{
+    if (bmp.isEmpty()) {
+        picture_ = QImage();
+        loadedBmp_.clear();
+        return true;
+    }
+    int64_t w = 0, h = 0;
+    if (!BmpImage::DeclaredSize(bmp, &w, &h) || w > MaxStoredSide || h > MaxStoredSide) {
+        if (error)
+            *error =
+                QStringLiteral("not a BMP picture of at most %1 x %1 pixels").arg(MaxStoredSide);
+        return false;
+    }
+    QImage decoded = BmpImage::Decode(bmp, error);
+    if (decoded.isNull())
+        return false;
+    picture_ = decoded;
+    loadedBmp_ = bmp;
+    return true;
+}
+
 QByteArray TSGNImage::PictureBmp() const
 {
     if (!loadedBmp_.isEmpty())
@@ -102,18 +124,14 @@ void TSGNImage::LoadFromFile(BinaryReader& in)
     const QByteArray bmp = in.ReadBytes(bmpSize, "stored picture (BMP image)");
 
     if (bmp.isEmpty() || width == 0 || height == 0) {
-        picture_ = QImage();
-        loadedBmp_.clear();
+        SetStoredPicture(QByteArray(), nullptr);
     } else {
         CheckDeclaredSize(in, bmp, bmpOffset);
         QString why;
-        QImage decoded = BmpImage::Decode(bmp, &why);
-        if (decoded.isNull()) {
+        if (!SetStoredPicture(bmp, &why)) {
             throw FileFormatError(
                 bmpOffset, QStringLiteral("a BMP picture of %1 bytes (%2)").arg(bmpSize).arg(why));
         }
-        picture_ = decoded;
-        loadedBmp_ = bmp;
     }
     TSGNSendMsg::LoadFromFile(in);
 }

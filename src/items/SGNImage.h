@@ -54,6 +54,10 @@ public:
     // significant bit.
     void EncodePlanes(const std::array<uint8_t, 16>& params, const TZoneRect& zone);
 
+    // Replaces the picture with the one stored as a BMP file image, kept
+    // byte for byte for the project file; an empty image means no picture.
+    // False (nothing changed) and *error saying why when bmp does not decode.
+    bool SetStoredPicture(const QByteArray& bmp, QString* error);
     // Replaces the picture (converted to 24 bits per pixel).
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return picture_; }
