@@ -9,6 +9,7 @@
 
 // Commands defined in the Cmd*.cpp files.
 int RunDump(const QStringList& args);
+int RunBuild(const QStringList& args);
 int RunExport(const QStringList& args);
 int RunSend(const QStringList& args);
 int RunPorts(const QStringList& args);
@@ -25,7 +26,9 @@ namespace CommandLine {
 namespace {
 
 const Command kCommands[] = {
-    {"dump", "FILE.sgn", "print the whole project as JSON", RunDump},
+    {"dump", "FILE.sgn [--full]", "print the whole project as JSON", RunDump},
+    {"build", "PROGRAM.json --out PROJECT.sgn", "write a project file from a JSON program",
+     RunBuild},
     {"export", "PROJECT.sgn [--panel N] --out DIR",
      "write a panel's program to DIR/led.sd for SD/USB cards", RunExport},
     {"send", "PROJECT.sgn [--panel N] [--port COMn|DEVICE]",

@@ -1,10 +1,10 @@
 #include "app/ProgramArgs.h"
 
 #include "app/CommandLine.h"
+#include "authoring/ProgramJson.h"
 #include "authoring/RTFDecodeUnit.h"
 #include "items/SGNRtf.h"
 #include "items/SGNSendMsg.h"
-#include "model/ProjectFile.h"
 #include "model/SGNPanel.h"
 
 QString TakeOption(QStringList& rest, const QString& name, bool* missingValue)
@@ -48,7 +48,7 @@ bool ParseProgramArgs(const QStringList& args, const char* usage, ProgramArgs* o
     }
     const QString path = rest.takeFirst();
     out->Project = std::make_unique<TSGNPanels>();
-    if (const auto why = ProjectFile::Load(path, *out->Project)) {
+    if (const auto why = ProgramJson::LoadProjectOrProgram(path, *out->Project)) {
         // The reason names the file already.
         CommandLine::Err(QStringLiteral("cannot read %1").arg(*why));
         return false;

@@ -18,8 +18,8 @@ struct ProgramArgs
     QStringList Rest;    // the options the command reads itself
 };
 
-// Reads "PROJECT.sgn [--panel N]" out of args, loads the project and picks the
-// panel. On failure prints the reason to stderr and returns false with
+// Reads "PROJECT.sgn [--panel N]" out of args, loads the project (or builds
+// it in memory from a PROGRAM.json) and picks the panel. On failure prints the reason to stderr and returns false with
 // *exitCode set (CommandLine::ExitBadInput).
 bool ParseProgramArgs(const QStringList& args, const char* usage, ProgramArgs* out, int* exitCode);
 
