@@ -14,6 +14,7 @@
 // size of the JSON it wrote, beside a child that builds the same JSON the
 // old way (one object tree, converted to text, then to UTF-16, trimmed, and
 // back to UTF-8).
+#include "OldFreeNumbers.h"
 #include "authoring/ProjectJson.h"
 #include "items/SGNSendMsg.h"
 #include "items/SGNText.h"
@@ -57,31 +58,6 @@ QByteArray PanelsProject(int panels)
     QByteArray bytes;
     project.SaveToFile(&bytes);
     return bytes;
-}
-
-// The old answers: every holder scanned for every candidate.
-int OldNextFreeStartPage(const TSGNUnits& items, int count)
-{
-    for (int page = 16; page < 65535; page += 16) {
-        bool taken = false;
-        for (int i = 0; i < count && !taken; ++i)
-            taken = items.Items(i)->StartPage == page;
-        if (!taken)
-            return page;
-    }
-    return 65535;
-}
-
-int OldNextFreeId(const TSGNPanels& panels, int count)
-{
-    for (int id = 1; id <= 65534; ++id) {
-        bool taken = false;
-        for (int i = 0; i < count && !taken; ++i)
-            taken = panels.Items(i)->Id == id;
-        if (!taken)
-            return id;
-    }
-    return 65535;
 }
 
 double Median(std::vector<double> v)

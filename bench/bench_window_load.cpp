@@ -1,8 +1,11 @@
+// bench_window_load [--old]
+//
 // The main window shown with a 10,000-item Tesslar.sgn: the time from
 // constructing the window (which reads the project and builds its tree) to
 // the first painted frame, beside the time the old start page answers cost
-// for the same project's load (every item scanned for every candidate
-// page), the part of the window's start that dominated it.
+// for the same project's load with --old (every item scanned for every
+// candidate page), the part of the window's start that dominated it.
+#include "OldFreeNumbers.h"
 #include "app/MainFrm.h"
 #include "items/SGNText.h"
 #include "model/ProjectFile.h"
@@ -16,18 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-int OldNextFreeStartPage(const TSGNUnits& items, int count)
-{
-    for (int page = 16; page < 65535; page += 16) {
-        bool taken = false;
-        for (int i = 0; i < count && !taken; ++i)
-            taken = items.Items(i)->StartPage == page;
-        if (!taken)
-            return page;
-    }
-    return 65535;
-}
 
 } // namespace
 
@@ -55,7 +46,11 @@ int main(int argc, char** argv)
         app.processEvents();
         std::printf("window shown with a 10,000-item Tesslar.sgn: %.3f s\n",
                     t.nsecsElapsed() / 1e9);
+        std::fflush(stdout);
     }
+    // Several minutes: only on request.
+    if (!app.arguments().contains(QStringLiteral("--old")))
+        return 0;
     TSGNPanels loaded;
     if (ProjectFile::Load(path, loaded))
         return 1;

@@ -213,40 +213,44 @@ private:
     std::set<QString> used_;
 };
 
-// A date and its ISO twin (StartDate, StartDateIso): either one alone, or
-// both when they name the same day.
-void DatePair(Node& n, const char* key, double& target)
+// Day numbers read as calendar dates (the whole day) and as times of day
+// (the fraction), as numbers or as ISO text.
+struct DateField
 {
-    const QByteArray isoKey = QByteArray(key) + "Iso";
-    const QJsonValue number = n.Take(key);
-    const QJsonValue iso = n.Take(isoKey.constData());
-    if (!number.isUndefined())
-        target = DateValue(number, n.PathOf(key));
-    if (iso.isUndefined())
-        return;
-    const QDate date = IsoDate(iso, n.PathOf(isoKey.constData()));
-    if (number.isUndefined())
-        target = DayNumber::FromDate(date);
-    else if (DayNumber::ToDate(target) != date)
-        Fail(n.PathOf(isoKey.constData()),
-             QStringLiteral("%1 is not the day %2 gives").arg(Shown(iso), QLatin1String(key)));
-}
+    static constexpr const char* What = "day";
+    static double Number(const QJsonValue& v, const QString& path) { return DateValue(v, path); }
+    static QDate Iso(const QJsonValue& v, const QString& path) { return IsoDate(v, path); }
+    static double FromIso(const QDate& date) { return DayNumber::FromDate(date); }
+    static QDate ToIso(double dayNumber) { return DayNumber::ToDate(dayNumber); }
+};
 
-void TimePair(Node& n, const char* key, double& target)
+struct TimeField
+{
+    static constexpr const char* What = "time";
+    static double Number(const QJsonValue& v, const QString& path) { return TimeValue(v, path); }
+    static QTime Iso(const QJsonValue& v, const QString& path) { return IsoTime(v, path); }
+    static double FromIso(const QTime& time) { return DayNumber::FromTime(time); }
+    static QTime ToIso(double dayNumber) { return DayNumber::ToTime(dayNumber); }
+};
+
+// A date or time and its ISO twin (StartDate and StartDateIso): either one
+// alone, or both when they say the same.
+template <typename Field> void IsoPair(Node& n, const char* key, double& target)
 {
     const QByteArray isoKey = QByteArray(key) + "Iso";
     const QJsonValue number = n.Take(key);
     const QJsonValue iso = n.Take(isoKey.constData());
     if (!number.isUndefined())
-        target = TimeValue(number, n.PathOf(key));
+        target = Field::Number(number, n.PathOf(key));
     if (iso.isUndefined())
         return;
-    const QTime time = IsoTime(iso, n.PathOf(isoKey.constData()));
+    const auto value = Field::Iso(iso, n.PathOf(isoKey.constData()));
     if (number.isUndefined())
-        target = DayNumber::FromTime(time);
-    else if (DayNumber::ToTime(target) != time)
+        target = Field::FromIso(value);
+    else if (Field::ToIso(target) != value)
         Fail(n.PathOf(isoKey.constData()),
-             QStringLiteral("%1 is not the time %2 gives").arg(Shown(iso), QLatin1String(key)));
+             QStringLiteral("%1 is not the %2 %3 gives")
+                 .arg(Shown(iso), QLatin1String(Field::What), QLatin1String(key)));
 }
 
 // Item text colours by number (1..3) or by name.
@@ -279,10 +283,10 @@ void ReadParams(Node& n, TItemParams& p)
     n.WholeNumber("StayTime", p.StayTime, 0, 255);
     n.WholeNumber("FlashCycles", p.FlashCycles, 0, 255);
     n.WholeNumber("LoopCount", p.LoopCount, 0, 255);
-    DatePair(n, "StartDate", p.StartDate);
-    TimePair(n, "StartTime", p.StartTime);
-    DatePair(n, "StopDate", p.StopDate);
-    TimePair(n, "StopTime", p.StopTime);
+    IsoPair<DateField>(n, "StartDate", p.StartDate);
+    IsoPair<TimeField>(n, "StartTime", p.StartTime);
+    IsoPair<DateField>(n, "StopDate", p.StopDate);
+    IsoPair<TimeField>(n, "StopTime", p.StopTime);
     TextColor(n, p.Color);
     n.WholeNumber("TypeCode", p.TypeCode, 0, 255);
     n.WholeNumber("PageIndex", p.PageIndex, 0, 255);
@@ -781,7 +785,7 @@ private:
     {
         n.Text("Template", counter.Template);
         n.WholeNumber("Digits", counter.Digits, 1, 4);
-        DatePair(n, "TargetDate", counter.TargetDate);
+        IsoPair<DateField>(n, "TargetDate", counter.TargetDate);
     }
 
     ProgramFiles files_;
