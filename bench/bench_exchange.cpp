@@ -1,4 +1,4 @@
-// Time of one request/reply exchange through the real serial engine with
+// Median time of one request/reply exchange through the real serial engine with
 // the virtual card pacing its line at 57600 baud, as a ratio to the line's
 // lower bound: request and reply bytes at 5760 bytes per second (10 bits a
 // byte), and to that bound plus the 20 ms the exchange pauses after an
@@ -11,8 +11,11 @@
 #include "serial/PortList.h"
 #include "vcard/VirtualCard.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,7 @@ void BM_Exchange(benchmark::State& state)
     }
     const double bound = (unit.PacketLength() + TSGNUnit::ReplySize) / kBytesPerSecond;
 
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         uint8_t reply[128] = {};
         const auto start = std::chrono::steady_clock::now();
@@ -64,17 +67,23 @@ void BM_Exchange(benchmark::State& state)
             break;
         }
         const double seconds = std::chrono::duration<double>(end - start).count();
-        total += seconds;
+        times.push_back(seconds);
         state.SetIterationTime(seconds);
     }
     panel->CloseLink();
     card.Stop();
-    const double perExchange = total / static_cast<double>(state.iterations());
+    if (times.empty())
+        return;
+    // The median: on a shared machine a few exchanges wait for a processor.
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    const double mean = std::accumulate(times.begin(), times.end(), 0.0) / times.size();
     state.counters["packet_bytes"] = unit.PacketLength();
     state.counters["line_bound_ms"] = bound * 1000;
-    state.counters["exchange_ms"] = perExchange * 1000;
-    state.counters["ratio"] = perExchange / bound;
-    state.counters["ratio_to_line_plus_pause"] = perExchange / (bound + kPauseAfterReply);
+    state.counters["median_ms"] = median * 1000;
+    state.counters["mean_ms"] = mean * 1000;
+    state.counters["ratio"] = median / bound;
+    state.counters["ratio_to_line_plus_pause"] = median / (bound + kPauseAfterReply);
 }
 
 } // namespace
@@ -85,6 +94,6 @@ BENCHMARK(BM_Exchange)
     ->ArgName("data_bytes")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
+    ->Iterations(50);
 
 BENCHMARK_MAIN();

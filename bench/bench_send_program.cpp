@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -75,7 +77,7 @@ bool Run(const Program& program, int rounds)
     ProgramSend::SendHooks hooks;
     hooks.Connect = [](TSGNPanel& p) { return ConnectPanel(&p, true); };
 
-    double best = 1e9, worst = 0, sum = 0;
+    std::vector<double> times;
     double lineBound = 0, pauses = 0;
     int packets = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -101,21 +103,24 @@ bool Run(const Program& program, int rounds)
         packets = static_cast<int>(requests.size());
         lineBound = bytes * 10.0 / kBaud;
         pauses = packets * 0.020 + panel->Items.Count() * 0.010;
-        best = std::min(best, seconds);
-        worst = std::max(worst, seconds);
-        sum += seconds;
+        times.push_back(seconds);
     }
     card.Stop();
-    const double mean = sum / rounds;
+    std::sort(times.begin(), times.end());
+    const double best = times.front(), worst = times.back();
+    const double median = times[times.size() / 2];
+    const double mean = std::accumulate(times.begin(), times.end(), 0.0) / times.size();
     std::printf("%s: %d items, %d exchanges (connect, begin, item packets, end)\n", program.Name,
                 panel->Items.Count(), packets);
     std::printf("  line lower bound at %d baud: %.3f s; with the pauses the card sees: %.3f s "
                 "(%.3f x the line)\n",
                 kBaud, lineBound, lineBound + pauses, (lineBound + pauses) / lineBound);
-    std::printf("  send-all over %d rounds: best %.3f s, mean %.3f s, worst %.3f s\n", rounds, best,
-                mean, worst);
-    std::printf("  ratio to the line bound: best %.3f, mean %.3f; to line + pauses: mean %.3f\n",
-                best / lineBound, mean / lineBound, mean / (lineBound + pauses));
+    std::printf("  send-all over %d rounds: best %.3f s, median %.3f s, mean %.3f s, "
+                "worst %.3f s\n",
+                rounds, best, median, mean, worst);
+    std::printf("  ratio to the line bound: best %.3f, median %.3f; to line + pauses: "
+                "median %.3f\n",
+                best / lineBound, median / lineBound, median / (lineBound + pauses));
     return true;
 }
 

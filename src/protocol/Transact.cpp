@@ -20,9 +20,13 @@ namespace {
 
 constexpr uint8_t kReplyStart = 0xAF; // first byte of every reply
 
-void PauseMs(int ms)
+// Two pauses of 10 ms. Both are timed from the start, so that a late
+// wake-up from the first does not lengthen the second.
+void PauseTwice10Ms()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(from + std::chrono::milliseconds(10));
+    std::this_thread::sleep_until(from + std::chrono::milliseconds(20));
 }
 
 // The requests written during one exchange and the reply frames taken for
@@ -144,8 +148,7 @@ bool TSGNPanel::Transact(TSGNUnit& unit, uint8_t* reply, int tries)
             LastTransactOutcome = TransactOutcome::Rejected;
         }
         UiHooks::Pump();
-        PauseMs(10);
-        PauseMs(10);
+        PauseTwice10Ms();
     }
     // An attempt that timed out still has its reply coming: the accepted
     // frame may be an earlier attempt's (the same request, so the same
@@ -158,8 +161,7 @@ bool TSGNPanel::Transact(TSGNUnit& unit, uint8_t* reply, int tries)
         book.Taken();
     if (accepted) {
         // The card needs a moment before it takes the next packet.
-        PauseMs(10);
-        PauseMs(10);
+        PauseTwice10Ms();
     }
     return accepted;
 }
