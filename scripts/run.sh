@@ -4,7 +4,9 @@
 # By default a virtual control card (lumaxis-vcard) runs beside it and is
 # listed as serial port COM1, so the tool has a card to connect to without a
 # sign; the card stops when the application exits. Its log of the requests
-# it received is build/vcard.log.
+# it received is build/vcard.log, and the pages of the last program it
+# received ("All" in the window) are in build/vcard-pages/ (a JSON file per
+# page, a PNG per picture or rich-text page).
 #
 #   ./scripts/run.sh           with the virtual card
 #   ./scripts/run.sh --real    without it, against the signs on this computer's ports
@@ -26,10 +28,13 @@ if [ "$real" -eq 1 ]; then
 fi
 
 log=build/vcard.log
+pages=build/vcard-pages
+# A new card holds no program: no pages left from an earlier run.
+rm -rf "$pages"
 fifo_dir=$(mktemp -d)
 trap 'rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/out"
-./build/src/lumaxis-vcard --baud 57600 >"$fifo_dir/out" 2>&1 &
+./build/src/lumaxis-vcard --baud 57600 --program-dir "$pages" >"$fifo_dir/out" 2>&1 &
 card_pid=$!
 stop_card() {
   kill "$card_pid" 2>/dev/null || true

@@ -6,8 +6,11 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TRecodeForm::TRecodeForm(QWidget* owner) : QWidget(owner, Qt::Window)
+TRecodeForm::TRecodeForm(QWidget* owner) : QWidget(nullptr, Qt::Window), owner_(owner)
 {
+    // A window of its own, so it stays usable while the main window is
+    // disabled; it never keeps the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("RecodeForm"));
     setWindowTitle(QStringLiteral("RecodeForm"));
     resize(979, 563);
@@ -16,6 +19,8 @@ TRecodeForm::TRecodeForm(QWidget* owner) : QWidget(owner, Qt::Window)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("Memo1"));
     Memo1->setPlainText(QStringLiteral("Memo1"));
+    // Lines are only ever appended, by the program.
+    Memo1->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Memo1);
@@ -37,6 +42,19 @@ TRecodeForm::~TRecodeForm()
 void TRecodeForm::AddLine(const QString& line)
 {
     Memo1->appendPlainText(line);
+}
+
+void TRecodeForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_ || !owner_)
+        return;
+    // Over the main window the first time it is shown; where the user moves
+    // it afterwards.
+    placed_ = true;
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner_->frameGeometry().center());
+    move(frame.topLeft());
 }
 
 QStringList TRecodeForm::Lines() const

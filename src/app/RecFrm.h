@@ -11,7 +11,8 @@ class TRecodeForm : public QWidget
 {
     Q_OBJECT
 public:
-    // owner: the main window; the log is a window of its own above it.
+    // owner: the window the log is first shown over (borrowed, may be
+    // empty); the log is a window of its own, not a child of it.
     explicit TRecodeForm(QWidget* owner);
     ~TRecodeForm() override;
 
@@ -21,4 +22,11 @@ public:
     QStringList Lines() const;
 
     QPlainTextEdit* Memo1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* owner_;
+    bool placed_ = false;
 };

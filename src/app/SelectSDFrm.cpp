@@ -30,6 +30,13 @@ TSDCardForm::TSDCardForm(QWidget* owner, TUserPrompts& prompts,
         DriveComboBox1->addItem(MediumCaption(medium), medium.MountPoint);
     DriveComboBox1->addItem(kOtherFolder);
 
+    BrowseButton = new QPushButton(QStringLiteral("..."), this);
+    BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
+    BrowseButton->setAccessibleName(kOtherFolder);
+    BrowseButton->setToolTip(kOtherFolder);
+    BrowseButton->setAutoDefault(false);
+    BrowseButton->setFixedWidth(32);
+
     Button1 = new QPushButton(QStringLiteral("Enter"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(Button1->text());
@@ -45,13 +52,17 @@ TSDCardForm::TSDCardForm(QWidget* owner, TUserPrompts& prompts,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(Label1);
-    layout->addWidget(DriveComboBox1);
+    auto* drive = new QHBoxLayout;
+    drive->addWidget(DriveComboBox1, 1);
+    drive->addWidget(BrowseButton);
+    layout->addLayout(drive);
     layout->addStretch();
     layout->addLayout(buttons);
 
     connect(Button1, &QPushButton::clicked, this, &TSDCardForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TSDCardForm::Button2Click);
     connect(DriveComboBox1, &QComboBox::activated, this, &TSDCardForm::DriveChosen);
+    connect(BrowseButton, &QPushButton::clicked, this, &TSDCardForm::ChooseFolder);
 
     DriveComboBox1->setCurrentIndex(0);
     lastRoot_ = media.empty() ? -1 : 0;
@@ -85,10 +96,16 @@ void TSDCardForm::DriveChosen(int index)
         UpdateEnter();
         return;
     }
+    ChooseFolder();
+}
+
+void TSDCardForm::ChooseFolder()
+{
     const QString folder = prompts_.ExistingDirectory(this, QStringLiteral("Choose SD Card"));
     if (folder.isEmpty()) {
         // Back to what was selected before the chooser opened.
-        DriveComboBox1->setCurrentIndex(lastRoot_ >= 0 ? lastRoot_ : index);
+        if (lastRoot_ >= 0)
+            DriveComboBox1->setCurrentIndex(lastRoot_);
     } else {
         const QString root = QDir::cleanPath(folder);
         int at = DriveComboBox1->findData(root);

@@ -33,10 +33,13 @@ public:
     QComboBox* DriveComboBox1;
     QPushButton* Button1;
     QPushButton* Button2;
+    // Opens the folder chooser, as "Other folder..." in the list does.
+    QPushButton* BrowseButton;
 
 private:
     // The list's entry was picked: "Other folder..." opens the chooser.
     void DriveChosen(int index);
+    void ChooseFolder();
     void UpdateEnter();
 
     TUserPrompts& prompts_;

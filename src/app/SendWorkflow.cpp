@@ -80,12 +80,9 @@ QString ItemText(const TSGNPanel& panel, int index)
 } // namespace
 
 TSendWorkflow::TSendWorkflow(TMainForm* window)
-    : QObject(window), window_(window), recodeForm_(std::make_unique<TRecodeForm>(nullptr)),
+    : QObject(window), window_(window), recodeForm_(std::make_unique<TRecodeForm>(window)),
       renderer_(std::make_unique<TRTFDecodeUnit>())
 {
-    // The log window stands on its own, so it stays usable while the main
-    // window is disabled, and it never keeps the program running.
-    recodeForm_->setAttribute(Qt::WA_QuitOnClose, false);
     Wire();
 }
 

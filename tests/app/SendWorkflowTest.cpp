@@ -119,14 +119,19 @@ private:
     const QWidget* main_;
 };
 
-// Plays the user in front of the drive chooser: picks "Other folder..."
-// (the folder chooser answers with the prompts' folder), then runs before()
-// and presses the button.
+// Plays the user in front of the drive chooser: picks "Other folder..." in
+// the list or with the button beside it (the folder chooser answers with the
+// prompts' folder), then runs before() and presses "Enter" or "Cancel".
 class TDriveChooserUser
 {
 public:
-    explicit TDriveChooserUser(bool enter, std::function<void()> before = {})
-        : enter_(enter), before_(std::move(before))
+    enum Way
+    {
+        ByList,
+        ByButton
+    };
+    TDriveChooserUser(bool enter, Way way = ByList, std::function<void()> before = {})
+        : enter_(enter), way_(way), before_(std::move(before))
     {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
@@ -148,7 +153,10 @@ private:
             QComboBox* list = form->DriveComboBox1;
             for (int i = 0; i < list->count(); ++i)
                 Entries << list->itemText(i);
-            Q_EMIT list->activated(list->count() - 1);
+            if (way_ == ByList)
+                Q_EMIT list->activated(list->count() - 1);
+            else
+                form->BrowseButton->click();
             if (before_)
                 before_();
             (enter_ ? form->Button1 : form->Button2)->click();
@@ -156,6 +164,7 @@ private:
     }
 
     bool enter_;
+    Way way_;
     std::function<void()> before_;
     QTimer timer_;
 };
@@ -464,7 +473,7 @@ TEST_F(SendWorkflow, ExportToAFolderThatCannotBeWrittenSaysWhy)
     auto medium = std::make_unique<QTemporaryDir>();
     const QString root = medium->path();
     prompts.Folder = root;
-    TDriveChooserUser user(true, [&] { medium.reset(); });
+    TDriveChooserUser user(true, TDriveChooserUser::ByButton, [&] { medium.reset(); });
 
     form->SD1->trigger();
 
