@@ -182,22 +182,10 @@ void TSendWorkflow::ClearPanel()
     if (!window_->Prompts().Confirm(window_, QStringLiteral("Are you sure."),
                                     QStringLiteral("是否清除所有内容?")))
         return;
-    RunBusy("Clear", [this] {
-        TSGNPanel* panel = window_->CurrentPanel();
-        if (!panel)
-            return;
-        QString cause;
-        if (!Connect(*panel, &cause)) {
-            Log(QStringLiteral("Clear: %1").arg(cause));
-            Tell(kCannotConnect);
-            return;
-        }
-        const bool cleared = panel->ClearCard();
-        if (!cleared)
-            Log(QStringLiteral("Clear: %1").arg(TransactOutcomeText(panel->LastTransactOutcome)));
-        Tell(cleared ? kSuccess : kTimeout);
-        panel->CloseLink();
-    });
+    TSGNPanel* panel = window_->CurrentPanel();
+    if (!panel)
+        return;
+    RunCardCommand("Clear", *panel, [](TSGNPanel& p) { return p.ClearCard(); });
 }
 
 void TSendWorkflow::SetPanelClock()
@@ -205,18 +193,25 @@ void TSendWorkflow::SetPanelClock()
     TSGNPanel* panel = window_->CurrentPanel();
     if (!panel)
         return;
-    RunBusy("Timer", [this, panel] {
+    RunCardCommand("Timer", *panel, [](TSGNPanel& p) { return p.SetClock(); });
+}
+
+void TSendWorkflow::RunCardCommand(const char* name, TSGNPanel& panel,
+                                   const std::function<bool(TSGNPanel&)>& command)
+{
+    RunBusy(name, [&] {
+        const QString prefix = QLatin1String(name) + QStringLiteral(": ");
         QString cause;
-        if (!Connect(*panel, &cause)) {
-            Log(QStringLiteral("Timer: %1").arg(cause));
+        if (!Connect(panel, &cause)) {
+            Log(prefix + cause);
             Tell(kCannotConnect);
             return;
         }
-        const bool set = panel->SetClock();
-        if (!set)
-            Log(QStringLiteral("Timer: %1").arg(TransactOutcomeText(panel->LastTransactOutcome)));
-        Tell(set ? kSuccess : kTimeout);
-        panel->CloseLink();
+        const bool acknowledged = command(panel);
+        if (!acknowledged)
+            Log(prefix + TransactOutcomeText(panel.LastTransactOutcome));
+        Tell(acknowledged ? kSuccess : kTimeout);
+        panel.CloseLink();
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TMainForm;
@@ -76,6 +77,11 @@ private:
     // processed and the window enabled on every way out. An exception is not
     // shown to the user; its text goes to the log.
     template <typename Command> void RunBusy(const char* name, Command command);
+    // Connects to the panel's card, runs one card command, tells "Send msg
+    // success" or "Timeout." ("Cannot connect control card" when no card
+    // answered) and closes the link.
+    void RunCardCommand(const char* name, TSGNPanel& panel,
+                        const std::function<bool(TSGNPanel&)>& command);
 
     TMainForm* window_;
     std::unique_ptr<TRecodeForm> recodeForm_;
