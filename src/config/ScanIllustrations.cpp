@@ -132,12 +132,140 @@ void DrawInfo(QPainter& p, const Wiring& w)
         p.drawText(QRect(6, y, 148, 12), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += 12;
     }
+    if (w.FoldKind == Fold::Reserved)
+        return;
     // Legend.
     p.setPen(QPen(kPath, 2));
     p.drawLine(8, 126, 24, 126);
     p.setPen(kText);
     p.drawText(QRect(28, 119, 134, 14), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("data path, address A0"));
+}
+
+// Where the module's rows and columns are drawn.
+struct Grid
+{
+    explicit Grid(const Wiring& w)
+        : Rows(w.RowsPerData), PitchY(std::min(14, 128 / w.RowsPerData)),
+          Top((Height - Rows * PitchY) / 2), Groups(w.RowsPerData / w.Divisor)
+    {
+    }
+    double ColX(int c) const { return kGridLeft + c * kPitchX + kPitchX / 2.0; }
+    double RowY(int r) const { return Top + r * PitchY + PitchY / 2.0; }
+    double Right() const { return kGridLeft + kColumns * kPitchX; }
+
+    int Rows;
+    int PitchY;
+    int Top;
+    int Groups; // rows one scan address lights together, one per group
+};
+
+// Row groups ruled and named, and the column blocks the data runs before
+// it folds.
+void DrawGroups(QPainter& p, const Wiring& w, const Grid& grid)
+{
+    for (int g = 0; g < grid.Groups; ++g) {
+        const int y0 = grid.Top + g * w.Divisor * grid.PitchY;
+        p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+        if (g > 0)
+            p.drawLine(QPointF(kGridLeft - 30, y0), QPointF(grid.Right(), y0));
+        if (grid.Groups > 1) {
+            p.setPen(kText);
+            p.drawText(QRectF(kGridLeft - 34, y0 + (w.Divisor * grid.PitchY) / 2.0 - 5, 14, 10),
+                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("G%1").arg(g + 1));
+        }
+    }
+    if (w.FoldKind == Fold::None || w.FoldKind == Fold::Reserved)
+        return;
+    p.setPen(QPen(QColor(180, 180, 220), 1, Qt::DotLine));
+    for (int c = w.BlockColumns; c < kColumns; c += w.BlockColumns)
+        p.drawLine(QPointF(kGridLeft + c * kPitchX, grid.Top),
+                   QPointF(kGridLeft + c * kPitchX, grid.Top + grid.Rows * grid.PitchY));
+}
+
+// The runs of the data line for address A0, in the order the data passes
+// them: block by block, through the groups in the fold's direction.
+std::vector<QLineF> PathSegments(const Wiring& w, const Grid& grid)
+{
+    std::vector<QLineF> segments;
+    for (int block = 0; block * w.BlockColumns < kColumns; ++block) {
+        std::vector<int> visit;
+        for (int g = 0; g < grid.Groups; ++g)
+            visit.push_back(g);
+        const bool upward = w.FoldKind == Fold::Up || (w.FoldKind == Fold::Snake && block % 2 == 1);
+        if (upward)
+            std::reverse(visit.begin(), visit.end());
+        const int c0 = block * w.BlockColumns;
+        const int c1 = std::min(kColumns, c0 + w.BlockColumns) - 1;
+        for (int g : visit) {
+            const double y = grid.RowY(g * w.Divisor);
+            segments.emplace_back(grid.ColX(c0) - 3, y, grid.ColX(c1) + 3, y);
+        }
+    }
+    return segments;
+}
+
+void DrawPath(QPainter& p, const Wiring& w, const Grid& grid)
+{
+    // Straight wiring: the data line serves every row in turn; the other
+    // addresses' runs are drawn faint behind address A0's.
+    if (w.FoldKind == Fold::None) {
+        p.setPen(QPen(QColor(144, 202, 249), 1));
+        p.setBrush(QColor(144, 202, 249));
+        for (int r = 1; r < grid.Rows; ++r) {
+            const QLineF run(grid.ColX(0) - 3, grid.RowY(r), grid.ColX(kColumns - 1) + 3,
+                             grid.RowY(r));
+            p.drawLine(run);
+            DrawArrowHead(p, run.p2(), run.p1());
+        }
+    }
+    const std::vector<QLineF> segments = PathSegments(w, grid);
+    p.setBrush(kPath);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        p.setPen(QPen(kPath, 2));
+        p.drawLine(segments[i]);
+        DrawArrowHead(p, segments[i].p2(), segments[i].p1());
+        if (i + 1 < segments.size()) {
+            p.setPen(QPen(kPath, 1, Qt::DashLine));
+            p.drawLine(segments[i].p2(), segments[i + 1].p1());
+        }
+    }
+    // Where the data enters the module.
+    const QPointF entry = segments.front().p1();
+    const QPointF outside(entry.x() - 14, entry.y());
+    p.setPen(QPen(kPath, 2));
+    p.drawLine(outside, entry);
+    DrawArrowHead(p, entry, outside);
+    p.setPen(kPath);
+    p.drawText(QRectF(entry.x() - 16, entry.y() + 1, 14, 9), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("in"));
+}
+
+// The LEDs over the path, the rows of address A0 lit, each row's address.
+void DrawLeds(QPainter& p, const Wiring& w, const Grid& grid, bool lightA0)
+{
+    for (int r = 0; r < grid.Rows; ++r) {
+        const bool lit = lightA0 && r % w.Divisor == 0;
+        const double radius = lit ? 1.8 : 2.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(lit ? kLit : kDark);
+        for (int c = 0; c < kColumns; ++c)
+            p.drawEllipse(QPointF(grid.ColX(c), grid.RowY(r)), radius, radius);
+        p.setPen(lit ? kLit : QColor(140, 140, 140));
+        p.drawText(QRectF(grid.Right() + 3, grid.RowY(r) - 5, 24, 10),
+                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("A%1").arg(r % w.Divisor));
+    }
+}
+
+void DrawReserved(QPainter& p)
+{
+    QFont big(QStringLiteral("DejaVu Sans"));
+    big.setPixelSize(16);
+    big.setBold(true);
+    p.setFont(big);
+    p.setPen(QColor(120, 120, 120));
+    p.drawText(QRect(kGridLeft, 0, static_cast<int>(kColumns * kPitchX), Height), Qt::AlignCenter,
+               QStringLiteral("RESERVED"));
 }
 
 } // namespace
@@ -172,108 +300,18 @@ QImage Draw(const QString& name)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     DrawInfo(p, w);
-
-    const int rows = w.RowsPerData;
-    const int pitchY = std::min(14, 128 / rows);
-    const int top = (Height - rows * pitchY) / 2;
-    auto colX = [](int c) { return kGridLeft + c * kPitchX + kPitchX / 2.0; };
-    auto rowY = [&](int r) { return top + r * pitchY + pitchY / 2.0; };
-    const bool reserved = w.FoldKind == Fold::Reserved;
-
-    const int groups = rows / w.Divisor;
+    const Grid grid(w);
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(8);
     p.setFont(small);
-    // Row groups: the rows one scan address lights together, one per group.
-    for (int g = 0; g < groups; ++g) {
-        const int y0 = top + g * w.Divisor * pitchY;
-        p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
-        if (g > 0)
-            p.drawLine(QPointF(kGridLeft - 30, y0), QPointF(kGridLeft + kColumns * kPitchX, y0));
-        if (groups > 1) {
-            p.setPen(kText);
-            p.drawText(QRectF(kGridLeft - 34, y0 + (w.Divisor * pitchY) / 2.0 - 5, 14, 10),
-                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("G%1").arg(g + 1));
-        }
+    DrawGroups(p, w, grid);
+    if (w.FoldKind == Fold::Reserved) {
+        DrawLeds(p, w, grid, false);
+        DrawReserved(p);
+        return image;
     }
-    // Column blocks the data runs before it folds.
-    if (!reserved && w.FoldKind != Fold::None) {
-        p.setPen(QPen(QColor(180, 180, 220), 1, Qt::DotLine));
-        for (int c = w.BlockColumns; c < kColumns; c += w.BlockColumns)
-            p.drawLine(QPointF(kGridLeft + c * kPitchX, top),
-                       QPointF(kGridLeft + c * kPitchX, top + rows * pitchY));
-    }
-
-    if (!reserved) {
-        // Straight wiring: the data line serves every row in turn; the
-        // other addresses' runs are drawn faint behind address A0's.
-        if (w.FoldKind == Fold::None) {
-            p.setPen(QPen(QColor(144, 202, 249), 1));
-            p.setBrush(QColor(144, 202, 249));
-            for (int r = 1; r < rows; ++r) {
-                const QLineF run(colX(0) - 3, rowY(r), colX(kColumns - 1) + 3, rowY(r));
-                p.drawLine(run);
-                DrawArrowHead(p, run.p2(), run.p1());
-            }
-        }
-        // The path of the data line through the rows of address A0.
-        std::vector<int> order;
-        for (int g = 0; g < groups; ++g)
-            order.push_back(g);
-        std::vector<QLineF> segments;
-        for (int block = 0; block * w.BlockColumns < kColumns; ++block) {
-            std::vector<int> visit = order;
-            const bool upward =
-                w.FoldKind == Fold::Up || (w.FoldKind == Fold::Snake && block % 2 == 1);
-            if (upward)
-                std::reverse(visit.begin(), visit.end());
-            const int c0 = block * w.BlockColumns;
-            const int c1 = std::min(kColumns, c0 + w.BlockColumns) - 1;
-            for (int g : visit) {
-                const double y = rowY(g * w.Divisor);
-                segments.emplace_back(colX(c0) - 3, y, colX(c1) + 3, y);
-            }
-        }
-        p.setBrush(kPath);
-        for (size_t i = 0; i < segments.size(); ++i) {
-            p.setPen(QPen(kPath, 2));
-            p.drawLine(segments[i]);
-            DrawArrowHead(p, segments[i].p2(), segments[i].p1());
-            if (i + 1 < segments.size()) {
-                p.setPen(QPen(kPath, 1, Qt::DashLine));
-                p.drawLine(segments[i].p2(), segments[i + 1].p1());
-            }
-        }
-        // Where the data enters the module.
-        const QPointF entry = segments.front().p1();
-        p.setPen(QPen(kPath, 2));
-        p.drawLine(QPointF(entry.x() - 14, entry.y()), entry);
-        DrawArrowHead(p, entry, QPointF(entry.x() - 14, entry.y()));
-        p.setPen(kPath);
-        p.drawText(QRectF(entry.x() - 16, entry.y() + 1, 14, 9), Qt::AlignLeft | Qt::AlignTop,
-                   QStringLiteral("in"));
-    }
-
-    // The LEDs on top, the rows of address A0 lit, each row's address.
-    for (int r = 0; r < rows; ++r) {
-        const bool lit = !reserved && r % w.Divisor == 0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(lit ? kLit : kDark);
-        for (int c = 0; c < kColumns; ++c)
-            p.drawEllipse(QPointF(colX(c), rowY(r)), lit ? 1.8 : 2.0, lit ? 1.8 : 2.0);
-        p.setPen(lit ? kLit : QColor(140, 140, 140));
-        p.drawText(QRectF(kGridLeft + kColumns * kPitchX + 3, rowY(r) - 5, 24, 10),
-                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("A%1").arg(r % w.Divisor));
-    }
-    if (reserved) {
-        QFont big(QStringLiteral("DejaVu Sans"));
-        big.setPixelSize(16);
-        big.setBold(true);
-        p.setFont(big);
-        p.setPen(QColor(120, 120, 120));
-        p.drawText(QRect(kGridLeft, 0, static_cast<int>(kColumns * kPitchX), Height),
-                   Qt::AlignCenter, QStringLiteral("RESERVED"));
-    }
+    DrawPath(p, w, grid);
+    DrawLeds(p, w, grid, true);
     return image;
 }
 
