@@ -16,27 +16,9 @@ cd "$(dirname "$0")/.."
 
 targets=(project rtf picture reply vcard_frames ledsd)
 
-install_fuzz_tools() {
-  ./scripts/install-deps.sh
-  local packages=(clang libclang-rt-14-dev llvm)
-  local missing=()
-  for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
-    fi
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    local sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -q
-    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-  fi
-}
-
 build() {
-  install_fuzz_tools
+  # clang, its fuzzing and sanitizer runtimes, and the symbolizer.
+  ./scripts/install-deps.sh clang libclang-rt-14-dev llvm
   CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   local names=()
   for t in "${targets[@]}"; do names+=("fuzz_$t"); done

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Lumaxis needs to build, test and run.
+# Installs the Debian 12 packages Lumaxis needs to build, test and run, and
+# any further packages named as arguments (scripts/fuzz.sh names its tools).
 # Only packages that are missing are installed, so a second run is quick.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   fonts-wqy-zenhei fontconfig
   xvfb xauth
   desktop-file-utils appstream dpkg-dev
+  "$@"
 )
 
 missing=()
