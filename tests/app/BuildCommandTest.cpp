@@ -9,12 +9,16 @@
 #include "model/ProjectFile.h"
 #include "model/SGNPanel.h"
 #include "model/SGNPanels.h"
+#include "support/JsonFile.h"
 #include "support/ProgramRun.h"
 #include "support/SampleProjects.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -193,6 +197,43 @@ TEST(BuildCommand, RefusedProgramsNameWhereAndWriteNothing)
     EXPECT_EQ(noProgram.ExitCode, 2);
     EXPECT_TRUE(noProgram.Err.contains("none.json: No such file or directory"));
     EXPECT_EQ(RunLumaxis({"build", json}).ExitCode, 2);
+}
+
+TEST(BuildCommand, SendTakesAProgramDirectly)
+{
+    QTemporaryDir dir;
+    const QString json = dir.filePath("board.json");
+    const QString pages = dir.filePath("card");
+    QProcess vcard;
+    const QString device = StartVcardProgram(vcard, {"--baud", "57600", "--program-dir", pages});
+    ASSERT_FALSE(device.isEmpty());
+
+    // A program that does not read reaches no card.
+    WriteFile(json, R"({"Panels": [{"Items": [{"Kind": "text", "Speed": 99}]}]})");
+    const ProgramRun refused = RunLumaxis({"send", json, "--port", device});
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_TRUE(refused.Err.contains("Panels[0].Items[0].Speed: 99 is outside 0..15"))
+        << refused.Err.toStdString();
+
+    WriteFile(json, R"({"Panels": [{
+        "HardwareParams": [16, 4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0],
+        "Items": [{"Kind": "text", "Text": "Hi"},
+                  {"Kind": "rich-text", "Text": "Sale", "Size": 16, "Color": "red"}]}]})");
+    const ProgramRun sent = RunLumaxis({"send", json, "--port", device});
+    vcard.terminate();
+    ASSERT_TRUE(vcard.waitForFinished(5000));
+    ASSERT_EQ(sent.ExitCode, 0) << sent.Err.toStdString();
+    EXPECT_EQ(QDir(pages).entryList({"*.json"}).size(), 2);
+    EXPECT_EQ(ReadJson(QDir(pages).filePath("page-001.json")).value("Codes").toArray(),
+              (QJsonArray{'H', 'i'}));
+    const QImage rich(QDir(pages).filePath("page-002.png"));
+    ASSERT_EQ(rich.size(), QSize(128, 32));
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 128; ++x)
+            lit += rich.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(lit, 20) << "the rendered text lights red LEDs";
+    EXPECT_FALSE(QFile::exists(dir.filePath("board.sgn")));
 }
 
 } // namespace
