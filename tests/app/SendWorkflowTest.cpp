@@ -18,6 +18,7 @@
 #include "model/SGNPanel.h"
 #include "model/SGNPanels.h"
 #include "protocol/CardCommands.h"
+#include "serial/UiHooks.h"
 #include "support/CardPorts.h"
 #include "support/ProgramRun.h"
 #include "support/WindowWatch.h"
@@ -40,6 +41,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -404,6 +406,39 @@ TEST_F(SendWorkflow, TimerSetsTheCardClock)
     const std::array<uint8_t, 7> clock = card->State().Clock;
     EXPECT_EQ(clock[0], QDate::currentDate().year() % 100);
     ExpectIdle();
+}
+
+TEST_F(SendWorkflow, AnExceptionDuringACardCommandLeavesTheWindowUsable)
+{
+    auto project = MakeProject(1);
+    AddTexts(project->Items(0), 2, QStringLiteral("P"));
+    Open(*project);
+    for (QAction* command : {form->ClearButton, form->AllButton, form->TimerButton}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        prompts.Messages.clear();
+        // The wait for the card's first reply fails with an exception.
+        bool thrown = false;
+        UiHooks::SetPump([&thrown] {
+            if (!thrown) {
+                thrown = true;
+                throw std::runtime_error("out of memory while waiting");
+            }
+            QCoreApplication::processEvents();
+        });
+        command->trigger();
+        UiHooks::SetPump([] { QCoreApplication::processEvents(); });
+
+        EXPECT_TRUE(thrown);
+        EXPECT_TRUE(prompts.Messages.empty()) << "nothing is reported";
+        ExpectIdle();
+        EXPECT_TRUE(Log().last().endsWith(QStringLiteral("stopped: out of memory while waiting")))
+            << Log().last().toStdString();
+
+        // The next command reaches the card.
+        command->trigger();
+        EXPECT_EQ(prompts.Texts(), QStringList{"Send msg success"});
+        form->Project().Items(0)->CloseLink();
+    }
 }
 
 // ---- SD/USB export ----
