@@ -3,12 +3,18 @@
 #include "app/ProjectLocation.h"
 #include "app/SendWorkflow.h"
 #include "app/UserPrompts.h"
-#include "authoring/frameItemProperty.h"
+#include "authoring/RTFDecodeUnit.h"
+#include "authoring/frameBitmap.h"
+#include "authoring/frameCounter.h"
 #include "authoring/framePreview.h"
 #include "config/PowerFrm.h"
 #include "config/frameDeviceProperty.h"
 #include "config/frameDeviceWell.h"
 #include "config/framePartition.h"
+#include "authoring/frameRTF.h"
+#include "authoring/frameTemperature.h"
+#include "authoring/frameText.h"
+#include "authoring/frameTimer.h"
 #include "items/SGNSendMsg.h"
 #include "model/ProjectFile.h"
 #include "model/SGNPanel.h"
@@ -171,7 +177,8 @@ QString TMainForm::DefaultProjectFile()
 
 TMainForm::TMainForm(const QString& defaultProjectFile, TUserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), project_(std::make_unique<TSGNPanels>()),
-      defaultFile_(defaultProjectFile), projectFileName_(defaultProjectFile)
+      renderer_(std::make_unique<TRTFDecodeUnit>()), defaultFile_(defaultProjectFile),
+      projectFileName_(defaultProjectFile)
 {
     if (!prompts) {
         ownPrompts_ = std::make_unique<TUserPrompts>();
@@ -388,29 +395,37 @@ void TMainForm::BuildClientArea()
 
 void TMainForm::CreatePages()
 {
-    // Item pages (object name, caption); an empty name is a plain page.
+    TextFrame1 = new TTextFrame;
+    RTFFrame1 = new TRTFFrame(renderer_.get());
+    BitmapFrame1 = new TBitmapFrame;
+    TimerFrame1 = new TTimerFrame;
+    TemperatureFrame1 = new TTemperatureFrame;
+    CounterFrame1 = new TCounterFrame;
+    // The pages in Page order; a caption without an editor is a plain page.
     struct Page
     {
+        QWidget* Editor;
         const char* Name;
         const char* Caption;
-        bool ItemEditor;
     };
-    static const Page kPages[] = {
-        {"TextFrame1", "Text", true},
-        {"RTFFrame1", "RTF", true},
-        {"BitmapFrame1", "Bitmap", true},
-        {"TimerFrame1", "Timer", true},
-        {"Clock", "Clock", false},
-        {"TemperatureFrame1", "Temperature", true},
-        {"CounterFrame1", "Counter down", true},
-        {"Device Property", "Device Property", false},
-        {"Device Well", "Device Well", false},
-        {"分区页", "分区页", false},
+    const Page pages[] = {
+        {TextFrame1, "TextFrame1", "Text"},
+        {RTFFrame1, "RTFFrame1", "RTF"},
+        {BitmapFrame1, "BitmapFrame1", "Bitmap"},
+        {TimerFrame1, "TimerFrame1", "Timer"},
+        {nullptr, "Clock", "Clock"},
+        {TemperatureFrame1, "TemperatureFrame1", "Temperature"},
+        {CounterFrame1, "CounterFrame1", "Counter down"},
+        {nullptr, "Device Property", "Device Property"},
+        {nullptr, "Device Well", "Device Well"},
+        {nullptr, "分区页", "分区页"},
     };
-    for (const Page& p : kPages) {
-        QWidget* page = p.ItemEditor ? new TItemPropertyFrame : new QWidget;
+    for (const Page& p : pages) {
+        QWidget* page = p.Editor ? p.Editor : new QWidget;
         page->setObjectName(QString::fromUtf8(p.Name));
         PageControl1->addTab(page, QString::fromUtf8(p.Caption));
+        if (auto* editor = qobject_cast<TItemEditorFrame*>(page))
+            editor->SetPrompts(prompts_);
     }
 }
 

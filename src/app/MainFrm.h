@@ -22,11 +22,18 @@ class QTreeWidgetItem;
 class TSGNObject;
 class TSGNPanel;
 class TSGNPanels;
+class TBitmapFrame;
+class TCounterFrame;
 class TPreviewFrame;
 class TDevicePropertyFrame;
 class TDeviceWellFrame;
 class TPartitionFrame;
 class TSendWorkflow;
+class TRTFDecodeUnit;
+class TRTFFrame;
+class TTemperatureFrame;
+class TTextFrame;
+class TTimerFrame;
 class TUserPrompts;
 
 class TMainForm : public QMainWindow
@@ -141,6 +148,14 @@ public:
     QWidget* PreviewStrip = nullptr;
     // The preview pane in PreviewStrip; the item pages show their pages in it.
     TPreviewFrame* Preview1 = nullptr;
+    // The item editor pages of PageControl1 (at TextPage, RtfPage, ...).
+    // RTFFrame1 also renders rich-text items for the send (RenderForSend).
+    TTextFrame* TextFrame1 = nullptr;
+    TRTFFrame* RTFFrame1 = nullptr;
+    TBitmapFrame* BitmapFrame1 = nullptr;
+    TTimerFrame* TimerFrame1 = nullptr;
+    TTemperatureFrame* TemperatureFrame1 = nullptr;
+    TCounterFrame* CounterFrame1 = nullptr;
     QSplitter* TreeSplitter = nullptr;
     QSplitter* PreviewSplitter = nullptr;
     QLabel* StatusPanel = nullptr;
@@ -244,6 +259,8 @@ private:
     void ConnectQuietly(TSGNPanel* panel);
 
     std::unique_ptr<TSGNPanels> project_;
+    // The one rich-text renderer of the run; the rich-text page uses it.
+    std::unique_ptr<TRTFDecodeUnit> renderer_;
     std::unique_ptr<TUserPrompts> ownPrompts_;
     TUserPrompts* prompts_ = nullptr;
     QString defaultFile_;

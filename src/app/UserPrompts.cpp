@@ -1,6 +1,7 @@
 #include "app/UserPrompts.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 QString TUserPrompts::OpenFileName(QWidget* parent, const QString& filter)
@@ -36,4 +37,14 @@ bool TUserPrompts::AskYesNo(QWidget* parent, const QString& caption, const QStri
 {
     return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+std::optional<QFont> TUserPrompts::ChooseFont(QWidget* parent, const QFont& initial)
+{
+    bool ok = false;
+    const QFont font =
+        QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::ScalableFonts);
+    if (!ok)
+        return std::nullopt;
+    return font;
 }

@@ -2,7 +2,10 @@
 // The modal questions the main window asks the user (file choosers, message
 // boxes), behind one small interface so that tests can answer them without
 // a modal loop. The default implementation shows the real dialogs.
+#include <QFont>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -26,6 +29,9 @@ public:
     // Message box with an OK button.
     virtual void Message(QWidget* parent, const QString& caption, const QString& text,
                          Icon icon = Icon::Information);
+    // Font chooser (scalable fonts, with effects) preset to initial; empty
+    // when the user cancels.
+    virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial);
     // OK / Cancel question; true for OK.
     virtual bool Confirm(QWidget* parent, const QString& caption, const QString& text);
     // Yes / No question; true for Yes.

@@ -8,6 +8,7 @@
 class TPreviewFrame;
 class TSGNPanel;
 class TSGNSendMsg;
+class TUserPrompts;
 
 class TItemEditorFrame : public QWidget
 {
@@ -19,6 +20,7 @@ public:
     // the preview. Both are borrowed until UnbindItem.
     virtual void BindItem(TSGNSendMsg* item, TSGNPanel* panel) = 0;
     // Forgets the item and its panel; afterwards no control changes anything.
+    // A preview showing the item lets go of it too.
     virtual void UnbindItem() = 0;
     // Stores edits that the page holds back until typing pauses.
     virtual void CommitItem() {}
@@ -27,6 +29,9 @@ public:
 
     // The preview pane the page shows its pages in; borrowed, may be empty.
     void SetPreview(TPreviewFrame* preview) { preview_ = preview; }
+    // The questions the page asks (file and font choosers, messages);
+    // borrowed. Without it the page shows the real dialogs.
+    void SetPrompts(TUserPrompts* prompts) { prompts_ = prompts; }
 
 Q_SIGNALS:
     // The item's caption or page count changed: its tree node and the free
@@ -34,5 +39,12 @@ Q_SIGNALS:
     void ItemChanged(TSGNSendMsg* item);
 
 protected:
+    // The prompts set, or the real dialogs.
+    TUserPrompts& Prompts();
+    // Makes the preview forget item when it is showing it (the page's image
+    // of the item is about to go).
+    void ReleasePreviewOf(const TSGNSendMsg* item);
+
     TPreviewFrame* preview_ = nullptr;
+    TUserPrompts* prompts_ = nullptr;
 };

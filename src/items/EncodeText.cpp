@@ -1,21 +1,43 @@
 #include "items/EncodeText.h"
 
+namespace {
+
+// The ranges of UTF-16 code units the card's font has glyphs for, and the
+// amount each is shifted by: together they number the font's glyphs
+// contiguously from 0 to 0x6415.
+struct GlyphRange
+{
+    char16_t First;
+    char16_t Last;
+    int Shift;
+};
+constexpr GlyphRange kGlyphRanges[] = {
+    {0x0000, 0x00FF, 0},       {0x2000, 0x266F, -0x1F00}, {0x3000, 0x33FF, -0x2890},
+    {0x4E00, 0x9FA5, -0x4290}, {0xF900, 0xFFFF, 0x6416},
+};
+
+const GlyphRange* RangeOf(char16_t c)
+{
+    for (const GlyphRange& range : kGlyphRanges) {
+        if (c >= range.First && c <= range.Last)
+            return &range;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 uint16_t FontCode(char16_t c)
 {
-    // The first five ranges number the font's glyphs contiguously from 0 to
-    // 0x6415; anything else is shifted by 0x80 the way the card's font table
-    // expects, landing on unrelated glyphs.
-    if (c <= 0x00FF)
-        return c;
-    if (c >= 0x2000 && c <= 0x266F)
-        return static_cast<uint16_t>(c - 0x1F00);
-    if (c >= 0x3000 && c <= 0x33FF)
-        return static_cast<uint16_t>(c - 0x2890);
-    if (c >= 0x4E00 && c <= 0x9FA5)
-        return static_cast<uint16_t>(c - 0x4290);
-    if (c >= 0xF900)
-        return static_cast<uint16_t>(c + 0x6416);
-    return static_cast<uint16_t>(c + 0x80);
+    // Anything outside the font's ranges is shifted by 0x80 the way the
+    // card's font table expects, landing on unrelated glyphs.
+    const GlyphRange* range = RangeOf(c);
+    return static_cast<uint16_t>(c + (range ? range->Shift : 0x80));
+}
+
+bool FontHasGlyph(char16_t c)
+{
+    return c >= 0x20 && RangeOf(c) != nullptr;
 }
 
 int EncodeText(const QString& text, uint8_t* out, int capacity)

@@ -8,6 +8,10 @@
 // live-field templates use them as control codes.
 uint16_t FontCode(char16_t unit);
 
+// True when the sign shows unit as itself: the font has a glyph for it and
+// it is not a control code. Any other unit shows as an unrelated glyph.
+bool FontHasGlyph(char16_t unit);
+
 // Encodes the code units of text up to the first zero unit, two bytes each,
 // into out. At most capacity bytes are written (rounded down to whole codes);
 // units that do not fit are dropped. Returns the number of bytes written.

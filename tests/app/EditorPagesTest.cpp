@@ -4,16 +4,27 @@
 #include "app/MainFrm.h"
 #include "authoring/frameItemEditor.h"
 #include "authoring/framePreview.h"
+#include "authoring/frameRTF.h"
 #include "authoring/frameSendMsg.h"
+#include "items/PlaneImage.h"
+#include "items/SGNRtf.h"
 #include "items/SGNSendMsg.h"
+#include "model/ProjectFile.h"
 #include "model/SGNPanel.h"
 #include "model/SGNPanels.h"
 #include "support/CardPorts.h"
+#include "support/ProgramRun.h"
 #include "support/WidgetInput.h"
+#include "support/WindowWatch.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +96,49 @@ TEST_F(EditorPages, EveryItemKindHasItsEditorPage)
     for (int other : {int(TMainForm::ClockPage), int(TMainForm::DevicePropertyPage),
                       int(TMainForm::DeviceWellPage), int(TMainForm::PartitionPage)})
         EXPECT_EQ(Page(other), nullptr) << other;
+}
+
+TEST_F(EditorPages, RichTextEditedInTheWindowRendersAsTheCommandLineDoes)
+{
+    // A two-colour 128 x 32 panel whose item plays in the right zone.
+    panel->HardwareParams[0] = 16;
+    panel->HardwareParams[1] = 4;
+    panel->HardwareParams[2] = 2;
+    panel->Zones.Clear();
+    panel->Zones.AddZone(0, 0, 64, 32);
+    panel->Zones.AddZone(64, 0, 128, 32);
+    panel->Zones.LayoutType = 1;
+    auto* item = static_cast<TSGNRtf*>(panel->Items.AddItemToZone(2, KindCodes::Rtf));
+    TRTFFrame* page = form->RTFFrame1;
+    ASSERT_EQ(Page(TMainForm::RtfPage), page);
+    form->PageControl1->setCurrentIndex(TMainForm::RtfPage);
+    page->BindItem(item, panel);
+
+    page->RichEdit1->moveCursor(QTextCursor::End);
+    TypeText(page->RichEdit1, QStringLiteral(" 欢迎光临 and welcome back"));
+    ASSERT_TRUE(ChooseEntry(page->SendMsgPropertyFrame1->ColorBox, "Yellow"));
+    ASSERT_TRUE(PumpUntil([&] { return !page->EditTimer->isActive(); }, 3000));
+    ASSERT_GT(item->Pages.size(), 1u);
+
+    const QString project = dir.filePath(QStringLiteral("edited.sgn"));
+    ASSERT_FALSE(ProjectFile::Save(project, form->Project()));
+    const QString out = dir.filePath(QStringLiteral("pages"));
+    const ProgramRun run = RunLumaxis({"render", project, "--panel", "1", "--item",
+                                       QString::number(panel->Items.Count()), "--out", out});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QStringList files = QDir(out).entryList({QStringLiteral("page-*.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), static_cast<int>(item->Pages.size()));
+    for (int i = 0; i < files.size(); ++i) {
+        const QImage rendered =
+            QImage(QDir(out).filePath(files[i])).convertToFormat(QImage::Format_RGB888);
+        const QImage shown = PlaneImage::ToImage(item->Pages[size_t(i)], 64, 32);
+        ASSERT_EQ(rendered.size(), shown.size()) << i;
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += rendered.pixel(x, y) != shown.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "page " << i + 1;
+    }
 }
 
 } // namespace

@@ -14,3 +14,9 @@ bool ChooseEntry(QComboBox* list, const QString& text)
         QTest::keyClick(list, Qt::Key_Down);
     return list->currentIndex() == target;
 }
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
