@@ -7,6 +7,9 @@
 #include "authoring/frameSendMsg.h"
 #include "items/SGNSendMsg.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 TCellEditorFrame::TCellEditorFrame(QWidget* parent) : TItemEditorFrame(parent)
@@ -15,6 +18,8 @@ TCellEditorFrame::TCellEditorFrame(QWidget* parent) : TItemEditorFrame(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SendMsgPropertyFrame1);
+    UnshownLabel = new QLabel(this);
+    UnshownLabel->setObjectName(QStringLiteral("UnshownLabel"));
     content_ = new QVBoxLayout;
     content_->setContentsMargins(27, 4, 8, 8);
     content_->setSpacing(5);
@@ -56,4 +61,42 @@ void TCellEditorFrame::ShowCellPages()
 {
     if (preview_ && cellItem_ && preview_->Item() == cellItem_)
         preview_->ShowPages(false);
+}
+
+void TCellEditorFrame::RefreshPreview()
+{
+    if (!cellItem_)
+        return;
+    DrawPreview();
+    ShowCellPages();
+}
+
+void TCellEditorFrame::DrawTemplate(const QString& expanded)
+{
+    DrawCells(expanded);
+    const QString* templ = Template();
+    UnshownLabel->setText(templ ? CellPreview::UnshownNote(*templ) : QString());
+}
+
+QComboBox* TCellEditorFrame::MakeFormatBox(const Strings::TStringTable& presets, QLabel* label)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(QStringLiteral("FormatBox"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(MaxLength);
+    box->setAccessibleName(label->text());
+    box->setMinimumWidth(280);
+    label->setBuddy(box);
+    FillComboFromTable(*box, presets, presets.Count);
+    return box;
+}
+
+void TCellEditorFrame::FormatChosen(const QComboBox* box, int index)
+{
+    QString* templ = Template();
+    if (!templ || index < 0)
+        return;
+    *templ = box->itemText(index);
+    RefreshPreview();
 }

@@ -1,6 +1,5 @@
 #include "authoring/frameCounter.h"
 
-#include "authoring/CellPreview.h"
 #include "authoring/Strings.h"
 #include "authoring/TemplatePreview.h"
 #include "authoring/frameSendMsg.h"
@@ -47,8 +46,6 @@ TCounterFrame::TCounterFrame(QWidget* parent)
     MaxBox->setObjectName(QStringLiteral("MaxBox"));
     FillComboFromTable(*MaxBox, Strings::CountdownDigits, Strings::CountdownDigits.Count);
     MaxLabel = MakeLabel("MaxLabel", QStringLiteral("Max:"), MaxBox);
-    UnshownLabel = new QLabel;
-    UnshownLabel->setObjectName(QStringLiteral("UnshownLabel"));
     EditTimer = new QTimer(this);
     EditTimer->setObjectName(QStringLiteral("EditTimer"));
     EditTimer->setInterval(EditDelay);
@@ -116,17 +113,13 @@ void TCounterFrame::CommitItem()
 
 void TCounterFrame::DrawPreview()
 {
-    DrawCells(TemplatePreview::ExpandCountdownTemplate(item_->Template, item_->TargetDate,
-                                                       item_->Digits, today_()));
-    UnshownLabel->setText(CellPreview::UnshownNote(item_->Template));
+    DrawTemplate(TemplatePreview::ExpandCountdownTemplate(item_->Template, item_->TargetDate,
+                                                          item_->Digits, today_()));
 }
 
-void TCounterFrame::RefreshPreview()
+QString* TCounterFrame::Template()
 {
-    if (!item_)
-        return;
-    DrawPreview();
-    ShowCellPages();
+    return item_ ? &item_->Template : nullptr;
 }
 
 void TCounterFrame::FormatEditChange()

@@ -18,7 +18,6 @@ class TCounterFrame : public TCellEditorFrame
 {
     Q_OBJECT
 public:
-    static constexpr int MaxLength = 256;
     static constexpr int EditDelay = 300;
     // Digits a countdown shows when its stored count is out of range.
     static constexpr int DefaultDigits = 3;
@@ -32,8 +31,6 @@ public:
     // lost when the selection leaves within the pause.
     void CommitItem() override;
 
-    // Expands the template for today, draws it and shows the pages.
-    void RefreshPreview();
     // The day the preview counts from (today unless a test sets another).
     void SetToday(std::function<QDate()> today) { today_ = std::move(today); }
 
@@ -43,11 +40,14 @@ public:
     QDateEdit* TargetDate = nullptr;
     QLabel* MaxLabel = nullptr;
     QComboBox* MaxBox = nullptr;
-    QLabel* UnshownLabel = nullptr;
     QTimer* EditTimer = nullptr;
 
+protected:
+    // The template with today's count.
+    void DrawPreview() override;
+    QString* Template() override;
+
 private:
-    void DrawPreview();
     void FormatEditChange();
     void EditTimerTimer();
     void TargetDateChange(const QDate& date);

@@ -1,6 +1,5 @@
 #include "authoring/frameTemperature.h"
 
-#include "authoring/CellPreview.h"
 #include "authoring/Strings.h"
 #include "authoring/TemplatePreview.h"
 #include "authoring/frameSendMsg.h"
@@ -18,15 +17,7 @@ TTemperatureFrame::TTemperatureFrame(QWidget* parent) : TCellEditorFrame(parent)
 {
     FormatLabel = new QLabel(QStringLiteral("Format:"));
     FormatLabel->setObjectName(QStringLiteral("FormatLabel"));
-    FormatBox = new QComboBox;
-    FormatBox->setObjectName(QStringLiteral("FormatBox"));
-    FormatBox->setEditable(true);
-    FormatBox->setInsertPolicy(QComboBox::NoInsert);
-    FormatBox->lineEdit()->setMaxLength(MaxLength);
-    FormatBox->setAccessibleName(FormatLabel->text());
-    FormatBox->setMinimumWidth(280);
-    FormatLabel->setBuddy(FormatBox);
-    FillComboFromTable(*FormatBox, Strings::TemperatureFormats, Strings::TemperatureFormats.Count);
+    FormatBox = MakeFormatBox(Strings::TemperatureFormats, FormatLabel);
     DescriptionLabel = new QLabel(QStringLiteral(
         "Description: {W} {S} to represent temperature, humidity; only 30 card support this "
         "function."));
@@ -36,8 +27,6 @@ TTemperatureFrame::TTemperatureFrame(QWidget* parent) : TCellEditorFrame(parent)
         "Tip: only the sensor to the correct installation,this function is available."));
     TipLabel->setObjectName(QStringLiteral("TipLabel"));
     TipLabel->setWordWrap(true);
-    UnshownLabel = new QLabel;
-    UnshownLabel->setObjectName(QStringLiteral("UnshownLabel"));
     EditTimer = new QTimer(this);
     EditTimer->setObjectName(QStringLiteral("EditTimer"));
     EditTimer->setInterval(EditDelay);
@@ -54,7 +43,8 @@ TTemperatureFrame::TTemperatureFrame(QWidget* parent) : TCellEditorFrame(parent)
 
     connect(FormatBox->lineEdit(), &QLineEdit::textEdited, this,
             &TTemperatureFrame::FormatBoxEdited);
-    connect(FormatBox, &QComboBox::activated, this, &TTemperatureFrame::FormatBoxChosen);
+    connect(FormatBox, &QComboBox::activated, this,
+            [this](int index) { FormatChosen(FormatBox, index); });
     connect(EditTimer, &QTimer::timeout, this, &TTemperatureFrame::EditTimerTimer);
     connect(SendMsgPropertyFrame1, &TSendMsgPropertyFrame::ColorChanged, this,
             &TTemperatureFrame::RefreshPreview);
@@ -99,30 +89,18 @@ void TTemperatureFrame::CommitItem()
 
 void TTemperatureFrame::DrawPreview()
 {
-    DrawCells(TemplatePreview::ExpandTemperatureTemplate(item_->Template));
-    UnshownLabel->setText(CellPreview::UnshownNote(item_->Template));
+    DrawTemplate(TemplatePreview::ExpandTemperatureTemplate(item_->Template));
 }
 
-void TTemperatureFrame::RefreshPreview()
+QString* TTemperatureFrame::Template()
 {
-    if (!item_)
-        return;
-    DrawPreview();
-    ShowCellPages();
+    return item_ ? &item_->Template : nullptr;
 }
 
 void TTemperatureFrame::FormatBoxEdited()
 {
     if (item_)
         EditTimer->start();
-}
-
-void TTemperatureFrame::FormatBoxChosen(int index)
-{
-    if (!item_ || index < 0)
-        return;
-    item_->Template = FormatBox->itemText(index);
-    RefreshPreview();
 }
 
 void TTemperatureFrame::EditTimerTimer()

@@ -13,7 +13,6 @@ class TTemperatureFrame : public TCellEditorFrame
 {
     Q_OBJECT
 public:
-    static constexpr int MaxLength = 256;
     // Typing pause before a template is stored, in ms.
     static constexpr int EditDelay = 1000;
 
@@ -26,20 +25,19 @@ public:
     // lost when the selection leaves within the pause.
     void CommitItem() override;
 
-    // Expands the template, draws it and shows the pages.
-    void RefreshPreview();
-
     QLabel* FormatLabel = nullptr;
     QComboBox* FormatBox = nullptr;
     QLabel* DescriptionLabel = nullptr;
     QLabel* TipLabel = nullptr;
-    QLabel* UnshownLabel = nullptr;
     QTimer* EditTimer = nullptr;
 
+protected:
+    // The template with marks in place of the readings.
+    void DrawPreview() override;
+    QString* Template() override;
+
 private:
-    void DrawPreview();
     void FormatBoxEdited();
-    void FormatBoxChosen(int index);
     void EditTimerTimer();
 
     TSGNTemperature* item_ = nullptr;

@@ -24,6 +24,8 @@ TTextFrame::TTextFrame(QWidget* parent) : TCellEditorFrame(parent)
     EditTimer->setObjectName(QStringLiteral("EditTimer"));
     EditTimer->setInterval(EditDelay);
     EditTimer->setSingleShot(true);
+    // The counter line names what the sign cannot show.
+    UnshownLabel->hide();
     ContentLayout()->addWidget(TextMemo, 1);
     ContentLayout()->addWidget(CounterLabel);
 
@@ -103,8 +105,7 @@ void TTextFrame::RefreshPreview()
 {
     if (!item_)
         return;
-    DrawPreview();
-    ShowCellPages();
+    TCellEditorFrame::RefreshPreview();
     Q_EMIT ItemChanged(item_);
 }
 

@@ -13,8 +13,6 @@ class TTextFrame : public TCellEditorFrame
 {
     Q_OBJECT
 public:
-    // Characters the text box takes from the keyboard.
-    static constexpr int MaxLength = 256;
     // Typing pause after which the text is stored and drawn, in ms.
     static constexpr int EditDelay = 300;
 
@@ -28,7 +26,7 @@ public:
 
     // Draws the preview again, updates the counter, shows the pages and
     // tells the window the caption may have changed.
-    void RefreshPreview();
+    void RefreshPreview() override;
 
     // The counter line for the lines of text: "n/256", then the characters
     // the sign cannot show, if any.
@@ -38,9 +36,11 @@ public:
     QLabel* CounterLabel = nullptr;
     QTimer* EditTimer = nullptr;
 
+protected:
+    void DrawPreview() override;
+
 private:
     QStringList BoxLines() const;
-    void DrawPreview();
     void TextMemoChange();
     void EditTimerTimer();
 

@@ -1,6 +1,5 @@
 #include "authoring/frameTimer.h"
 
-#include "authoring/CellPreview.h"
 #include "authoring/Strings.h"
 #include "authoring/TemplatePreview.h"
 #include "authoring/frameSendMsg.h"
@@ -24,17 +23,7 @@ TTimerFrame::TTimerFrame(QWidget* parent)
     DialRadio->setObjectName(QStringLiteral("DialRadio"));
     FormatLabel = new QLabel(QStringLiteral("Format:"));
     FormatLabel->setObjectName(QStringLiteral("FormatLabel"));
-    FormatBox = new QComboBox;
-    FormatBox->setObjectName(QStringLiteral("FormatBox"));
-    FormatBox->setEditable(true);
-    FormatBox->setInsertPolicy(QComboBox::NoInsert);
-    FormatBox->lineEdit()->setMaxLength(MaxLength);
-    FormatBox->setAccessibleName(FormatLabel->text());
-    FormatBox->setMinimumWidth(280);
-    FormatLabel->setBuddy(FormatBox);
-    FillComboFromTable(*FormatBox, Strings::ClockFormats, Strings::ClockFormats.Count);
-    UnshownLabel = new QLabel;
-    UnshownLabel->setObjectName(QStringLiteral("UnshownLabel"));
+    FormatBox = MakeFormatBox(Strings::ClockFormats, FormatLabel);
     ClockTimer = new QTimer(this);
     ClockTimer->setObjectName(QStringLiteral("ClockTimer"));
     ClockTimer->setInterval(ClockStep);
@@ -52,7 +41,8 @@ TTimerFrame::TTimerFrame(QWidget* parent)
     ContentLayout()->addStretch(1);
 
     connect(FormatBox->lineEdit(), &QLineEdit::textEdited, this, &TTimerFrame::FormatBoxEdited);
-    connect(FormatBox, &QComboBox::activated, this, &TTimerFrame::FormatBoxChosen);
+    connect(FormatBox, &QComboBox::activated, this,
+            [this](int index) { FormatChosen(FormatBox, index); });
     connect(ClockTimer, &QTimer::timeout, this, &TTimerFrame::ClockTimerTimer);
     connect(StringRadio, &QRadioButton::clicked, this, &TTimerFrame::ModeClick);
     connect(DialRadio, &QRadioButton::clicked, this, &TTimerFrame::ModeClick);
@@ -102,16 +92,12 @@ void TTimerFrame::CommitItem()
 
 void TTimerFrame::DrawPreview()
 {
-    DrawCells(TemplatePreview::ExpandClockTemplate(item_->Template, clock_()));
-    UnshownLabel->setText(CellPreview::UnshownNote(item_->Template));
+    DrawTemplate(TemplatePreview::ExpandClockTemplate(item_->Template, clock_()));
 }
 
-void TTimerFrame::RefreshPreview()
+QString* TTimerFrame::Template()
 {
-    if (!item_)
-        return;
-    DrawPreview();
-    ShowCellPages();
+    return item_ ? &item_->Template : nullptr;
 }
 
 void TTimerFrame::FormatBoxEdited()
@@ -119,14 +105,6 @@ void TTimerFrame::FormatBoxEdited()
     // Storing waits for a pause of one clock step in the typing.
     if (item_)
         ClockTimer->start();
-}
-
-void TTimerFrame::FormatBoxChosen(int index)
-{
-    if (!item_ || index < 0)
-        return;
-    item_->Template = FormatBox->itemText(index);
-    RefreshPreview();
 }
 
 void TTimerFrame::ClockTimerTimer()

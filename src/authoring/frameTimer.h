@@ -17,7 +17,6 @@ class TTimerFrame : public TCellEditorFrame
 {
     Q_OBJECT
 public:
-    static constexpr int MaxLength = 256;
     // The live preview's step, and the typing pause before a template is
     // stored, in ms.
     static constexpr int ClockStep = 1000;
@@ -30,9 +29,6 @@ public:
     // Stores the format box's text as the template when it differs.
     void CommitItem() override;
 
-    // Expands the template at the current moment, draws it and shows the
-    // pages.
-    void RefreshPreview();
     // The clock the preview reads (the computer's local time unless a test
     // sets another).
     void SetClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
@@ -41,13 +37,15 @@ public:
     QRadioButton* DialRadio = nullptr;
     QLabel* FormatLabel = nullptr;
     QComboBox* FormatBox = nullptr;
-    QLabel* UnshownLabel = nullptr;
     QTimer* ClockTimer = nullptr;
 
+protected:
+    // The template expanded at the current moment.
+    void DrawPreview() override;
+    QString* Template() override;
+
 private:
-    void DrawPreview();
     void FormatBoxEdited();
-    void FormatBoxChosen(int index);
     void ClockTimerTimer();
     void ModeClick();
 
