@@ -153,3 +153,9 @@ void TCounterFrame::MaxBoxChange(int index)
     item_->Digits = index + 1;
     RefreshPreview();
 }
+
+void TCounterFrame::PageLeft()
+{
+    CommitItem();
+    EditTimer->stop();
+}

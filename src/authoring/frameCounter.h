@@ -46,6 +46,7 @@ protected:
     // The template with today's count.
     void DrawPreview() override;
     QString* Template() override;
+    void PageLeft() override;
 
 private:
     void FormatEditChange();

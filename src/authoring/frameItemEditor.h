@@ -39,6 +39,15 @@ Q_SIGNALS:
     void ItemChanged(TSGNSendMsg* item);
 
 protected:
+    // The page stops being shown (another page is chosen): edits waiting on
+    // a timer are stored and the page's timers stop, so no timer of a page
+    // out of sight reaches its item. Shown again: timers that keep the
+    // preview live start again.
+    virtual void PageLeft() {}
+    virtual void PageShown() {}
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
     // The prompts set, or the real dialogs.
     TUserPrompts& Prompts();
     // Makes the preview forget item when it is showing it (the page's image

@@ -396,3 +396,8 @@ void TRTFFrame::PopupMenu1Popup()
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     PasteItem->setEnabled(clip && !clip->formats().isEmpty());
 }
+
+void TRTFFrame::PageLeft()
+{
+    CommitPending();
+}

@@ -92,6 +92,7 @@ private:
     void EditTimerTimer();
     // Stores what is still waiting on the edit timer.
     void CommitPending();
+    void PageLeft() override;
 
     TRTFDecodeUnit* renderer_;
     TSGNRtf* item_ = nullptr;

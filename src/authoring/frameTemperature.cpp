@@ -112,3 +112,9 @@ void TTemperatureFrame::EditTimerTimer()
         item_->Template = FormatBox->currentText();
     RefreshPreview();
 }
+
+void TTemperatureFrame::PageLeft()
+{
+    CommitItem();
+    EditTimer->stop();
+}

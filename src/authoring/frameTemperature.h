@@ -35,6 +35,7 @@ protected:
     // The template with marks in place of the readings.
     void DrawPreview() override;
     QString* Template() override;
+    void PageLeft() override;
 
 private:
     void FormatBoxEdited();

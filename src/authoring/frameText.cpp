@@ -123,3 +123,9 @@ void TTextFrame::EditTimerTimer()
     CommitItem();
     RefreshPreview();
 }
+
+void TTextFrame::PageLeft()
+{
+    if (EditTimer->isActive())
+        EditTimerTimer();
+}

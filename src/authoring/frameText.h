@@ -38,6 +38,7 @@ public:
 
 protected:
     void DrawPreview() override;
+    void PageLeft() override;
 
 private:
     QStringList BoxLines() const;

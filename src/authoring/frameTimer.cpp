@@ -123,3 +123,15 @@ void TTimerFrame::ModeClick()
     FormatBox->setEnabled(text);
     item_->SetDialMode(!text);
 }
+
+void TTimerFrame::PageLeft()
+{
+    CommitItem();
+    ClockTimer->stop();
+}
+
+void TTimerFrame::PageShown()
+{
+    if (item_)
+        ClockTimer->start();
+}

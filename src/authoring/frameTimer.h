@@ -43,6 +43,8 @@ protected:
     // The template expanded at the current moment.
     void DrawPreview() override;
     QString* Template() override;
+    void PageLeft() override;
+    void PageShown() override;
 
 private:
     void FormatBoxEdited();

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -566,6 +567,39 @@ TEST_F(RichText, RenderForSendFollowsThePanelsColourMode)
     ASSERT_TRUE(page->RenderForSend(&item, &panel));
     EXPECT_EQ(item.PageBytes(), 3 * oneColour);
     EXPECT_EQ(page->BoundItem(), &item);
+}
+
+// ---- pages in the window's page control ----
+
+TEST_F(Editors, LeavingAPageStoresWhatWasTypedAndStopsItsTimers)
+{
+    QTabWidget pages;
+    auto* text = new TTextFrame;
+    auto* clock = new TTimerFrame;
+    pages.addTab(text, QStringLiteral("Text"));
+    pages.addTab(clock, QStringLiteral("Timer"));
+    for (TItemEditorFrame* page :
+         {static_cast<TItemEditorFrame*>(text), static_cast<TItemEditorFrame*>(clock)}) {
+        page->SetPreview(&preview);
+        page->SetPrompts(&prompts);
+    }
+    pages.show();
+    TSGNText item;
+    TSGNTimer timer;
+    text->BindItem(&item, &panel);
+    text->TextMemo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text->TextMemo, "!");
+    ASSERT_TRUE(text->EditTimer->isActive());
+    pages.setCurrentIndex(1);
+    EXPECT_EQ(item.Lines, QStringList{"Text!"}) << "stored on leaving, not lost";
+    EXPECT_FALSE(text->EditTimer->isActive());
+
+    clock->BindItem(&timer, &panel);
+    EXPECT_TRUE(clock->ClockTimer->isActive());
+    pages.setCurrentIndex(0);
+    EXPECT_FALSE(clock->ClockTimer->isActive()) << "no clock ticks on a page out of sight";
+    pages.setCurrentIndex(1);
+    EXPECT_TRUE(clock->ClockTimer->isActive());
 }
 
 } // namespace
