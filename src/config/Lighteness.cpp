@@ -1,6 +1,7 @@
 #include "config/Lighteness.h"
 
 #include "config/CardMessages.h"
+#include "config/OnExit.h"
 #include "items/SGNSendMsg.h"
 #include "model/SGNPanel.h"
 #include "serial/ConnectPanel.h"
@@ -95,16 +96,11 @@ void TLightForm::ReadClick()
 {
     TntButton1->setEnabled(false);
     TntButton2->setEnabled(false);
-    struct Enable
-    {
-        TLightForm* Form;
-        ~Enable()
-        {
-            QApplication::processEvents();
-            Form->TntButton1->setEnabled(true);
-            Form->TntButton2->setEnabled(true);
-        }
-    } enable{this};
+    const TOnExit enable([this] {
+        QApplication::processEvents();
+        TntButton1->setEnabled(true);
+        TntButton2->setEnabled(true);
+    });
     ReadLevel(true);
 }
 

@@ -3,6 +3,7 @@
 #include "app/UserPrompts.h"
 #include "authoring/Strings.h"
 #include "config/CardMessages.h"
+#include "config/OnExit.h"
 #include "config/PartitionFrm.h"
 #include "config/ScanIllustrations.h"
 #include "items/SGNSendMsg.h"
@@ -335,11 +336,7 @@ void TPanelMoreForm::ReadClick()
     if (!panel)
         return;
     EnterBusy();
-    struct Leave
-    {
-        TPanelMoreForm* Form;
-        ~Leave() { Form->LeaveBusy(); }
-    } leave{this};
+    const TOnExit leave([this] { LeaveBusy(); });
     if (ConnectPanel(panel, true)) {
         panel->CloseLink();
         LoadFromPanel(panel);
@@ -356,11 +353,7 @@ void TPanelMoreForm::SendClick()
         return;
     {
         EnterBusy();
-        struct Leave
-        {
-            TPanelMoreForm* Form;
-            ~Leave() { Form->LeaveBusy(); }
-        } leave{this};
+        const TOnExit leave([this] { LeaveBusy(); });
         panel->HardwareParams = work_;
         if (!ConnectPanel(panel, false)) {
             CardMessages::Say(prompts_, this, CardMessages::CannotConnect());

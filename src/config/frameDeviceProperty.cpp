@@ -3,6 +3,7 @@
 #include "app/InuptPwdFrm.h"
 #include "config/CardMessages.h"
 #include "config/Lighteness.h"
+#include "config/OnExit.h"
 #include "config/PanelMorePropertyFrm.h"
 #include "config/PartitionFrm.h"
 #include "items/SGNSendMsg.h"
@@ -16,8 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace {
 
 const char* const kTag = "tag";
@@ -26,19 +25,6 @@ int TagOf(const QObject* invoker)
 {
     return invoker ? invoker->property(kTag).toInt() : 0;
 }
-
-// Re-enables the three buttons however the action ends.
-class TButtonsBack
-{
-public:
-    explicit TButtonsBack(std::function<void()> back) : back_(std::move(back)) {}
-    ~TButtonsBack() { back_(); }
-    TButtonsBack(const TButtonsBack&) = delete;
-    TButtonsBack& operator=(const TButtonsBack&) = delete;
-
-private:
-    std::function<void()> back_;
-};
 
 void DrawHardware(QPainter& p)
 {
@@ -222,7 +208,7 @@ void TDevicePropertyFrame::TntBitBtn2Click(QObject*)
     if (!panel_)
         return;
     SetButtonsEnabled(false);
-    const TButtonsBack back([this] { SetButtonsEnabled(true); });
+    const TOnExit back([this] { SetButtonsEnabled(true); });
     TLightForm form(prompts_, window());
     form.LoadFromPanel(panel_);
     form.exec();
@@ -234,7 +220,7 @@ void TDevicePropertyFrame::TntBitBtn8Click(QObject* invoker)
         return;
     TSGNPanel* panel = panel_;
     SetButtonsEnabled(false);
-    const TButtonsBack back([this] { SetButtonsEnabled(true); });
+    const TOnExit back([this] { SetButtonsEnabled(true); });
     if (ConnectPanel(panel, true))
         panel->CloseLink();
     else
