@@ -1,7 +1,10 @@
 #include "app/MainFrm.h"
 
 #include "app/ProjectLocation.h"
+#include "app/ProjectTree.h"
+#include "app/ProjectTreeView.h"
 #include "app/SendWorkflow.h"
+#include "app/TreeImages.h"
 #include "app/UserPrompts.h"
 #include "authoring/RTFDecodeUnit.h"
 #include "authoring/frameBitmap.h"
@@ -56,12 +59,8 @@ namespace {
 const QString kProjectFilter = QStringLiteral("*.sgn (*.sgn)");
 const QString kAppTitle = QStringLiteral("Lumaxis");
 
-// Node data: the model object and the node's image index.
-constexpr int ObjectRole = Qt::UserRole;
-constexpr int ImageRole = Qt::UserRole + 1;
-
-// A square picture with a Chinese glyph on a coloured ground; the toolbar
-// and the tree draw their images this way instead of shipping bitmaps.
+// A square picture with a Chinese glyph on a coloured ground: the toolbar
+// buttons that add no item draw their images this way.
 QIcon GlyphIcon(int size, const QColor& ground, const QString& glyph)
 {
     QPixmap pixmap(size, size);
@@ -80,62 +79,6 @@ QIcon GlyphIcon(int size, const QColor& ground, const QString& glyph)
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
     return QIcon(pixmap);
-}
-
-// The eight 16 x 16 images of the tree, by image index.
-QIcon TreeImage(int index)
-{
-    struct Look
-    {
-        const char* Colour;
-        const char* Glyph;
-    };
-    static const Look kLooks[8] = {
-        {"#2e7d32", "屏"}, // 0 panel (and unknown items)
-        {"#6a1b9a", "文"}, // 1 rich text
-        {"#00838f", "图"}, // 2 picture
-        {"#c62828", "计"}, // 3 countdown
-        {"#5d4037", "区"}, // 4 zone
-        {"#1565c0", "字"}, // 5 text
-        {"#ef6c00", "时"}, // 6 clock
-        {"#ad1457", "温"}, // 7 temperature
-    };
-    const Look& look = kLooks[(index >= 0 && index < 8) ? index : 0];
-    return GlyphIcon(16, QColor(QLatin1String(look.Colour)), QString::fromUtf8(look.Glyph));
-}
-
-int ImageOfKind(uint16_t kind)
-{
-    switch (kind) {
-    case KindCodes::Panel:
-        return 0;
-    case KindCodes::Partition:
-        return 4;
-    case KindCodes::Text:
-        return 5;
-    case KindCodes::Rtf:
-        return 1;
-    case KindCodes::Image:
-        return 2;
-    case KindCodes::Timer:
-        return 6;
-    case KindCodes::Temperature:
-        return 7;
-    case KindCodes::Counter:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-QTreeWidgetItem* MakeNode(TSGNObject* object, const QString& caption)
-{
-    auto* node = new QTreeWidgetItem(QStringList{caption});
-    const int image = ImageOfKind(object->KindCode);
-    node->setData(0, ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
-    node->setData(0, ImageRole, image);
-    node->setIcon(0, TreeImage(image));
-    return node;
 }
 
 // Enables the window again when the scope ends, also when an exception
@@ -191,8 +134,10 @@ TMainForm::TMainForm(const QString& defaultProjectFile, TUserPrompts* prompts, Q
     BuildMenus();
     BuildToolBar();
     BuildClientArea();
+    Tree = new TProjectTree(*this);
     BuildConfigPanes();
     ConnectCommands();
+    NameControlsForAssistiveTools();
 
     // The core lets pending messages be processed while it waits for a card,
     // and shows its one message through the window's message box.
@@ -222,8 +167,10 @@ TMainForm::TMainForm(const QString& defaultProjectFile, TUserPrompts* prompts, Q
 TMainForm::~TMainForm()
 {
     UiHooks::SetNotifier(nullptr);
-    // The tree holds borrowed pointers into the project; drop them first.
-    TntTreeView1->clear();
+    // The pages and the tree hold borrowed pointers into the project, which
+    // is freed before the child widgets: they let go first.
+    Tree->DetachEditor();
+    Tree->ClearTree();
 }
 
 void TMainForm::BuildMenus()
@@ -235,7 +182,7 @@ void TMainForm::BuildMenus()
     Saveas1 = AddEntry(file, QStringLiteral("Save as..."), true, "Saveas1");
     file->addSeparator();
     SD1 = AddEntry(file, QStringLiteral("Export SD/USB card format"), false, "SD1");
-    Historyfile1 = AddEntry(file, QStringLiteral("History file..."), true, "Historyfile1");
+    Historyfile1 = AddEntry(file, QStringLiteral("History file..."), false, "Historyfile1");
     file->addSeparator();
     Exit1 = AddEntry(file, QStringLiteral("Exit"), true, "Exit1");
 
@@ -244,14 +191,14 @@ void TMainForm::BuildMenus()
     edit->setSeparatorsCollapsible(false);
     edit->addSeparator();
     SendAll1 = AddEntry(edit, QStringLiteral("Send all item to current panel"), false, "SendAll1");
-    AddText1 = AddEntry(edit, QStringLiteral("Add text page"), false, "AddText1");
-    AddRtf1 = AddEntry(edit, QStringLiteral("Add RTF page"), false, "AddRtf1");
-    AddBitmap1 = AddEntry(edit, QStringLiteral("Add bitmap page"), false, "AddBitmap1");
-    AddTimer1 = AddEntry(edit, QStringLiteral("Add timer page"), false, "AddTimer1");
-    AddClock1 = AddEntry(edit, QStringLiteral("Add clock"), false, "AddClock1");
-    AddTemperature1 = AddEntry(edit, QStringLiteral("Add Temperature"), false, "AddTemperature1");
-    DeleteItem1 = AddEntry(edit, QStringLiteral("Delete current item"), false, "DeleteItem1");
-    StopItem1 = AddEntry(edit, QStringLiteral("Stop current item"), true, "StopItem1");
+    AddText1 = AddEntry(edit, QStringLiteral("Add text page"), true, "AddText1");
+    AddRtf1 = AddEntry(edit, QStringLiteral("Add RTF page"), true, "AddRtf1");
+    AddBitmap1 = AddEntry(edit, QStringLiteral("Add bitmap page"), true, "AddBitmap1");
+    AddTimer1 = AddEntry(edit, QStringLiteral("Add timer page"), true, "AddTimer1");
+    AddClock1 = AddEntry(edit, QStringLiteral("Add clock"), true, "AddClock1");
+    AddTemperature1 = AddEntry(edit, QStringLiteral("Add Temperature"), true, "AddTemperature1");
+    DeleteItem1 = AddEntry(edit, QStringLiteral("Delete current item"), true, "DeleteItem1");
+    StopItem1 = AddEntry(edit, QStringLiteral("Stop current item"), false, "StopItem1");
     AddPanel1 = AddEntry(edit, QStringLiteral("Add Panel"), true, "AddPanel1");
     DeletePanel1 = AddEntry(edit, QStringLiteral("Delet Panel"), true, "DeletePanel1");
     edit->addSeparator();
@@ -271,7 +218,7 @@ void TMainForm::BuildMenus()
     N9 = AddEntry(setup, QStringLiteral("Timer"), false, "N9");
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help  (&H)"));
-    HardwareUpdata1 = AddEntry(help, QStringLiteral("Hardware Updata"), true, "HardwareUpdata1");
+    HardwareUpdata1 = AddEntry(help, QStringLiteral("Hardware Updata"), false, "HardwareUpdata1");
     About2 = AddEntry(help, QStringLiteral("About"), true, "About2");
 }
 
@@ -301,42 +248,50 @@ void TMainForm::BuildToolBar()
         uint16_t Kind; // item kind of an add button, else 0
         bool Enabled;
         bool SeparatorBefore;
+        const char* WidgetName; // the button's name where a command names it
     };
+    // "Sheet" and "Gif" have no command; "Clear", "All" and "Timer" are
+    // enabled by the send commands when they are wired.
     static const Button kButtons[] = {
-        {&TMainForm::SearchButton, "Search", 5, "#455a64", "查", 0, true, false},
-        {&TMainForm::ClearButton, "Clear", 11, "#455a64", "清", 0, false, false},
-        {&TMainForm::RtfButton, "RTF", 0, "#6a1b9a", "文", KindCodes::Rtf, false, true},
-        {&TMainForm::ClockButton, "Clock", 14, "#ef6c00", "时", KindCodes::Timer, false, false},
-        {&TMainForm::CountButton, "Count", 3, "#c62828", "计", KindCodes::Counter, false, false},
-        {&TMainForm::ImageButton, "Image", 21, "#00838f", "图", KindCodes::Image, false, false},
-        {&TMainForm::SheetButton, "Sheet", 19, "#78909c", "表", 0, true, false},
-        {&TMainForm::GifButton, "Gif", 20, "#78909c", "动", 0, true, false},
-        {&TMainForm::TempeButton, "Tempe", 17, "#ad1457", "温", KindCodes::Temperature, false,
-         false},
-        {&TMainForm::TextButton, "Text", 12, "#1565c0", "字", KindCodes::Text, false, false},
-        {&TMainForm::DelButton, "Del", 4, "#b71c1c", "删", 0, false, true},
-        {&TMainForm::AllButton, "All", 8, "#2e7d32", "发", 0, false, false},
-        {&TMainForm::TimerButton, "Timer", 16, "#ef6c00", "钟", 0, false, false},
-        {&TMainForm::ReturnButton, "Return", 18, "#455a64", "返", 0, true, true},
+        {&TMainForm::SearchButton, "Search", 5, "#455a64", "查", 0, true, false, "TntToolButton1"},
+        {&TMainForm::ClearButton, "Clear", 11, "#455a64", "清", 0, false, false, "TntToolButton2"},
+        {&TMainForm::RtfButton, "RTF", 0, "", "", KindCodes::Rtf, true, true, "TntToolButton4"},
+        {&TMainForm::ClockButton, "Clock", 14, "", "", KindCodes::Timer, true, false, nullptr},
+        {&TMainForm::CountButton, "Count", 3, "", "", KindCodes::Counter, true, false, nullptr},
+        {&TMainForm::ImageButton, "Image", 21, "", "", KindCodes::Image, true, false,
+         "TntToolButton6"},
+        {&TMainForm::SheetButton, "Sheet", 19, "#78909c", "表", 0, false, false, nullptr},
+        {&TMainForm::GifButton, "Gif", 20, "#78909c", "动", 0, false, false, nullptr},
+        {&TMainForm::TempeButton, "Tempe", 17, "", "", KindCodes::Temperature, true, false,
+         nullptr},
+        {&TMainForm::TextButton, "Text", 12, "", "", KindCodes::Text, true, false, nullptr},
+        {&TMainForm::DelButton, "Del", 4, "#b71c1c", "删", 0, true, true, "TntToolButton11"},
+        {&TMainForm::AllButton, "All", 8, "#2e7d32", "发", 0, false, false, "TntToolButton13"},
+        {&TMainForm::TimerButton, "Timer", 16, "#ef6c00", "钟", 0, false, false, nullptr},
+        {&TMainForm::ReturnButton, "Return", 18, "#455a64", "返", 0, true, true, "TntToolButton9"},
     };
     for (const Button& b : kButtons) {
         if (b.SeparatorBefore)
             ToolBar1->addSeparator();
-        QAction* action = ToolBar1->addAction(
-            GlyphIcon(48, QColor(QLatin1String(b.Colour)), QString::fromUtf8(b.Glyph)),
-            QLatin1String(b.Caption));
+        // An add button shows the picture of its kind in the tree, larger.
+        const QIcon icon = b.Kind != 0 ? TreeImages::Icon(TreeImages::ImageOfKind(b.Kind), 48)
+                                       : GlyphIcon(48, QColor(QLatin1String(b.Colour)),
+                                                   QString::fromUtf8(b.Glyph));
+        QAction* action = ToolBar1->addAction(icon, QLatin1String(b.Caption));
         action->setObjectName(QLatin1String(b.Caption) + QStringLiteral("Button"));
         action->setProperty("imageIndex", b.Image);
         action->setEnabled(b.Enabled);
         if (b.Kind != 0)
             action->setData(b.Kind);
+        if (b.WidgetName)
+            ToolBar1->widgetForAction(action)->setObjectName(QLatin1String(b.WidgetName));
         this->*b.Member = action;
     }
 }
 
 void TMainForm::BuildClientArea()
 {
-    TntTreeView1 = new QTreeWidget;
+    TntTreeView1 = new TProjectTreeView;
     TntTreeView1->setObjectName(QStringLiteral("TntTreeView1"));
     TntTreeView1->setHeaderHidden(true);
     TntTreeView1->setIndentation(19);
@@ -379,6 +334,9 @@ void TMainForm::BuildClientArea()
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     StatusPanel->setFixedWidth(100);
     statusBar()->addWidget(StatusPanel);
+    CardStatusPanel = new QLabel;
+    CardStatusPanel->setObjectName(QStringLiteral("CardStatusPanel"));
+    statusBar()->addWidget(CardStatusPanel, 1);
     statusBar()->setSizeGripEnabled(false);
 
     PopupMenu1 = new QMenu(this);
@@ -431,11 +389,9 @@ void TMainForm::CreatePages()
 
 void TMainForm::ConnectCommands()
 {
-    // One slot per command. Entries whose commands come with the item
-    // commands (add, delete) and the device dialogs stay disabled
-    // until those are connected here; "History file...", "Stop current
-    // item", "Hardware Updata", "Sheet" and "Gif" have no command. The send
-    // workflow connects and enables its own entries.
+    // One slot per command. The send workflow connects and enables its own
+    // entries; "History file...", "Stop current item", "Hardware Updata",
+    // "Sheet" and "Gif" have no command and stay disabled.
     connect(New1, &QAction::triggered, this, &TMainForm::New1Click);
     connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
     connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
@@ -451,6 +407,19 @@ void TMainForm::ConnectCommands()
     connect(Moveup1, &QAction::triggered, this, &TMainForm::Moveup1Click);
     connect(MoveDown1, &QAction::triggered, this, &TMainForm::MoveDown1Click);
     SendCommands = new TSendWorkflow(this);
+    // The add commands take the item kind from the entry's tag; pictures
+    // get their black picture from the picture variant.
+    for (QAction* add : {AddText1, AddRtf1, AddTimer1, AddClock1, AddTemperature1, RtfButton,
+                         ClockButton, CountButton, TempeButton, TextButton}) {
+        connect(add, &QAction::triggered, this,
+                [this, add] { TntToolButton4Click(static_cast<uint16_t>(add->data().toUInt())); });
+    }
+    connect(AddBitmap1, &QAction::triggered, this, &TMainForm::TntToolButton6Click);
+    connect(ImageButton, &QAction::triggered, this, &TMainForm::TntToolButton6Click);
+    for (QAction* del : {DelButton, DeleteItem1, Delet1})
+        connect(del, &QAction::triggered, this, &TMainForm::TntToolButton11Click);
+    TntTreeView1->CanDragSelection = [this] { return Tree->SelectionIsItem(); };
+    connect(TntTreeView1, &TProjectTreeView::NodeDropped, Tree, &TProjectTree::DropSelectedOn);
 
     connect(TntTreeView1, &QTreeWidget::itemSelectionChanged, this, &TMainForm::TntTreeView1Click);
     connect(TntTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -489,8 +458,11 @@ void TMainForm::BuildConfigPanes()
         Preview1->ClearPreview();
         RefreshTree();
     });
-    connect(TntTreeView1, &QTreeWidget::itemSelectionChanged, this, &TMainForm::ShowConfigPane);
+    // The tree's selection shows the panel on the device pane and the zone
+    // on the zone page (zones are counted from 1 by the tree, from 0 there).
     connect(this, &TMainForm::PanelSelected, DevicePropertyPane, &TDevicePropertyFrame::ShowPanel);
+    connect(this, &TMainForm::ZoneSelected, this,
+            [this](TSGNPanel* panel, int zone) { PartitionPane->ShowZone(panel, zone - 1); });
     connect(this, &TMainForm::PanelDeleting, this, [this](TSGNPanel* panel) {
         DevicePropertyPane->ForgetPanel(panel);
         PartitionPane->ForgetPanel(panel);
@@ -501,20 +473,6 @@ void TMainForm::BuildConfigPanes()
     });
 }
 
-void TMainForm::ShowConfigPane()
-{
-    QTreeWidgetItem* node = SelectedNode();
-    const TSGNObject* object = NodeObject(node);
-    if (!object)
-        return;
-    if (object->KindCode == KindCodes::Panel) {
-        Q_EMIT PanelSelected(static_cast<TSGNPanel*>(NodeObject(node)));
-    } else if (object->KindCode == KindCodes::Partition && node->parent()) {
-        auto* panel = static_cast<TSGNPanel*>(NodeObject(PanelNodeOf(node)));
-        PartitionPane->ShowZone(panel, node->parent()->indexOfChild(node));
-    }
-}
-
 void TMainForm::Power1Click()
 {
     TSGNPanel* panel = CurrentPanel();
@@ -523,6 +481,20 @@ void TMainForm::Power1Click()
     TPowerForm form(*prompts_, this);
     form.LoadFromPanel(panel);
     form.exec();
+}
+
+void TMainForm::NameControlsForAssistiveTools()
+{
+    // Screen readers and desktop automation find a control by its caption,
+    // or by the text of the label beside it.
+    TntTreeView1->setAccessibleName(QStringLiteral("Project"));
+    PreviewStrip->setAccessibleName(QStringLiteral("Preview"));
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->widget(i)->setAccessibleName(PageControl1->tabText(i));
+    for (QAction* action : ToolBar1->actions()) {
+        if (QWidget* button = ToolBar1->widgetForAction(action))
+            button->setAccessibleName(action->text());
+    }
 }
 
 void TMainForm::StartProject()
@@ -555,11 +527,20 @@ void TMainForm::New1Click()
 {
     projectFileName_.clear();
     const int port = project_->Count() > 0 ? project_->PortNumber : 1;
-    // The tree and the panes point into the panels about to be freed.
-    Q_EMIT ProjectReplacing();
-    ClearTree();
+    // The panes and the tree point into the panels about to be freed.
+    Tree->ReleaseProject();
+    Tree->ClearTree();
     ConnectQuietly(StartEmptyProject(port));
     RefreshTree();
+}
+
+TSGNPanel* TMainForm::StartEmptyProject(int port)
+{
+    project_->Clear();
+    TSGNPanel* panel = project_->AddPanel();
+    panel->Name = MakePanelName();
+    project_->PortNumber = port;
+    return panel;
 }
 
 void TMainForm::Open1Click()
@@ -567,19 +548,20 @@ void TMainForm::Open1Click()
     const QString path = prompts_->OpenFileName(this, kProjectFilter);
     if (path.isEmpty())
         return;
-    // The loader changes nothing unless the whole file reads, so a
-    // malformed file leaves the open project as it was; the panes let go of
-    // the panels first all the same.
-    Q_EMIT ProjectReplacing();
+    // The panes let go before the loader frees the panels. The loader
+    // changes nothing unless the whole file reads, so a malformed file
+    // leaves the open project as it was, shown again as it was.
+    Tree->ReleaseProject();
     const std::optional<QString> error = ProjectFile::Load(path, *project_);
     if (error) {
+        Tree->TntTreeView1Click();
         ReportProblem(OpenFailureText(*error));
         return;
     }
     projectFileName_ = path;
     // The old nodes point at freed panels: gone before the card exchange
     // lets the interface run.
-    ClearTree();
+    Tree->ClearTree();
     if (project_->Count() > 0)
         ConnectQuietly(project_->Items(0));
     RefreshTree();
@@ -587,8 +569,12 @@ void TMainForm::Open1Click()
 
 void TMainForm::OpenAtStart(const QString& path)
 {
+    // The device pane already shows the first panel of the project loaded
+    // in the constructor: it lets go before that one is freed.
+    Tree->ReleaseProject();
     const std::optional<QString> error = ProjectFile::Load(path, *project_);
     if (error) {
+        Tree->TntTreeView1Click();
         // Told once the window shows, after any report on the default file.
         const QString text = OpenFailureText(*error);
         startupProblem_ = startupProblem_.isEmpty() ? text : startupProblem_ + "\n\n" + text;
@@ -597,12 +583,13 @@ void TMainForm::OpenAtStart(const QString& path)
     }
     projectFileName_ = path;
     // The start-up connection reads this project's first card.
-    ClearTree();
+    Tree->ClearTree();
     RefreshTree();
 }
 
 void TMainForm::Save1Click()
 {
+    Tree->CommitEditor();
     projectFileName_ = defaultFile_;
     SaveDefaultProject();
 }
@@ -614,6 +601,7 @@ void TMainForm::Saveas1Click()
         return;
     if (QFileInfo(path).suffix().toLower() != QLatin1String("sgn"))
         path += QStringLiteral(".sgn");
+    Tree->CommitEditor();
     projectFileName_ = path;
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(defaultFile_).absoluteFilePath())
         SaveDefaultProject();
@@ -675,6 +663,8 @@ void TMainForm::FormClose()
         return;
     closed_ = true;
     Timer1->stop();
+    // What the page shown holds back is part of the project written now.
+    Tree->CommitEditor();
     projectFileName_ = defaultFile_;
     SaveDefaultProject();
 }
@@ -716,227 +706,122 @@ void TMainForm::ReportProblem(const QString& text)
         prompts_->Message(this, kAppTitle, text, TUserPrompts::Icon::Warning);
 }
 
-// ---- project tree ----
+// ---- project tree: the commands are TProjectTree's ----
 
 TSGNObject* TMainForm::NodeObject(const QTreeWidgetItem* node)
 {
-    if (!node)
-        return nullptr;
-    return reinterpret_cast<TSGNObject*>(node->data(0, ObjectRole).value<quintptr>());
+    return TProjectTree::NodeObject(node);
 }
 
 QTreeWidgetItem* TMainForm::PanelNodeOf(QTreeWidgetItem* node)
 {
-    for (; node; node = node->parent()) {
-        const TSGNObject* object = NodeObject(node);
-        if (object && object->KindCode == KindCodes::Panel)
-            return node;
-    }
-    return nullptr;
+    return TProjectTree::PanelNodeOf(node);
 }
 
 QTreeWidgetItem* TMainForm::SelectedNode() const
 {
-    const QList<QTreeWidgetItem*> selected = TntTreeView1->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
+    return Tree->SelectedNode();
 }
 
 TSGNPanel* TMainForm::CurrentPanel() const
 {
-    return static_cast<TSGNPanel*>(NodeObject(PanelNodeOf(SelectedNode())));
+    return Tree->CurrentPanel();
 }
 
 QString TMainForm::MakePanelName() const
 {
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("PANEL%1").arg(n);
-        bool taken = false;
-        for (int i = 0; i < project_->Count() && !taken; ++i)
-            taken = project_->Items(i)->Name == name;
-        if (!taken)
-            return name;
-    }
+    return Tree->MakePanelName();
 }
 
-TSGNPanel* TMainForm::StartEmptyProject(int port)
+int TMainForm::CurrentZone() const
 {
-    project_->Clear();
-    TSGNPanel* panel = project_->AddPanel();
-    panel->Name = MakePanelName();
-    project_->PortNumber = port;
-    return panel;
-}
-
-QTreeWidgetItem* TMainForm::AddPanelNode(TSGNPanel* panel)
-{
-    QTreeWidgetItem* panelNode = MakeNode(panel, panel->Name);
-    TntTreeView1->addTopLevelItem(panelNode);
-    const int zones = panel->Zones.ZoneCount();
-    QList<QTreeWidgetItem*> zoneNodes;
-    if (zones > 1) {
-        for (int z = 1; z <= zones; ++z) {
-            QTreeWidgetItem* zoneNode = MakeNode(&panel->Zones, QStringLiteral("分区:%1").arg(z));
-            panelNode->addChild(zoneNode);
-            zoneNodes << zoneNode;
-        }
-    }
-    for (int i = 0; i < panel->Items.Count(); ++i) {
-        TSGNSendMsg* item = panel->Items.Items(i);
-        QTreeWidgetItem* parent = panelNode;
-        if (!zoneNodes.isEmpty()) {
-            // A zone number outside the layout (possible in a file written
-            // elsewhere) places the item in the nearest zone, so the tree
-            // still holds every item of the panel.
-            const int zone = std::clamp<int>(item->Params.Zone(), 1, zones);
-            parent = zoneNodes[zone - 1];
-        }
-        parent->addChild(MakeNode(item, item->GetName()));
-    }
-    panelNode->setExpanded(true);
-    for (QTreeWidgetItem* zoneNode : zoneNodes)
-        zoneNode->setExpanded(true);
-    return panelNode;
-}
-
-void TMainForm::ClearTree()
-{
-    const bool blocked = TntTreeView1->blockSignals(true);
-    TntTreeView1->clear();
-    TntTreeView1->blockSignals(blocked);
+    return Tree->CurrentZone();
 }
 
 void TMainForm::BuildTree()
 {
-    const bool blocked = TntTreeView1->blockSignals(true);
-    if (project_->Count() == 0)
-        PageControl1->setCurrentIndex(DeviceWellPage);
-    TntTreeView1->clear();
-    for (int i = 0; i < project_->Count(); ++i)
-        AddPanelNode(project_->Items(i));
-    if (TntTreeView1->topLevelItemCount() > 0)
-        TntTreeView1->setCurrentItem(TntTreeView1->topLevelItem(0));
-    TntTreeView1->blockSignals(blocked);
+    Tree->BuildTree();
 }
 
 void TMainForm::RefreshTree()
 {
-    BuildTree();
-    PreviewStrip->hide();
-    TntTreeView1Click();
-    ShowConfigPane();
+    Tree->RefreshTree();
 }
 
 void TMainForm::TntTreeView1Click()
 {
-    const TSGNObject* object = NodeObject(SelectedNode());
-    const uint16_t kind = object ? object->KindCode : 0;
-    switch (kind) {
-    case 0:
-        PageControl1->setCurrentIndex(DeviceWellPage);
-        return;
-    case KindCodes::Panel:
-        PageControl1->setCurrentIndex(DevicePropertyPage);
-        PreviewStrip->hide();
-        return;
-    case KindCodes::Partition:
-        PageControl1->setCurrentIndex(PartitionPage);
-        PreviewStrip->hide();
-        return;
-    case KindCodes::Text:
-        PageControl1->setCurrentIndex(TextPage);
-        break;
-    case KindCodes::Rtf:
-        PageControl1->setCurrentIndex(RtfPage);
-        break;
-    case KindCodes::Image:
-        PageControl1->setCurrentIndex(BitmapPage);
-        break;
-    case KindCodes::Timer:
-        PageControl1->setCurrentIndex(TimerPage);
-        break;
-    case KindCodes::Temperature:
-        PageControl1->setCurrentIndex(TemperaturePage);
-        break;
-    case KindCodes::Counter:
-        PageControl1->setCurrentIndex(CounterPage);
-        break;
-    default:
-        return;
-    }
-    PreviewStrip->show();
+    Tree->TntTreeView1Click();
+}
+
+void TMainForm::DetachEditor()
+{
+    Tree->DetachEditor();
+}
+
+void TMainForm::RefreshSelectedNode()
+{
+    Tree->RefreshSelectedNode();
+}
+
+void TMainForm::RefreshZoneItems()
+{
+    Tree->RefreshZoneItems();
+}
+
+void TMainForm::ShowFreeSpace()
+{
+    Tree->ShowFreeSpace();
+}
+
+bool TMainForm::CheckFreeSpace(TSGNPanel* panel)
+{
+    return Tree->CheckFreeSpace(panel);
+}
+
+void TMainForm::TntToolButton4Click(uint16_t kind)
+{
+    Tree->AddItemOfKind(kind);
+}
+
+void TMainForm::TntToolButton6Click()
+{
+    Tree->AddPicture();
+}
+
+void TMainForm::TntToolButton11Click()
+{
+    Tree->DeleteSelection();
 }
 
 void TMainForm::AddPanel1Click()
 {
-    const QString name = MakePanelName();
-    TSGNPanel* panel = project_->AddPanel();
-    panel->Name = name;
-    const bool blocked = TntTreeView1->blockSignals(true);
-    AddPanelNode(panel);
-    TntTreeView1->blockSignals(blocked);
+    Tree->AddPanel();
 }
 
 void TMainForm::DeletePanel1Click()
 {
-    QTreeWidgetItem* panelNode = PanelNodeOf(SelectedNode());
-    if (!panelNode)
-        return;
-    const int position = TntTreeView1->indexOfTopLevelItem(panelNode);
-    // The node goes first so the tree never points at a freed panel.
-    const bool blocked = TntTreeView1->blockSignals(true);
-    delete TntTreeView1->takeTopLevelItem(position);
-    TntTreeView1->blockSignals(blocked);
-    Q_EMIT PanelDeleting(project_->Items(position));
-    project_->DeletePanel(position);
-    TntTreeView1Click();
+    Tree->DeleteCurrentPanel();
+    Tree->TntTreeView1Click();
 }
 
 void TMainForm::TntToolButton9Click()
 {
-    if (QTreeWidgetItem* panelNode = PanelNodeOf(SelectedNode())) {
-        TntTreeView1->setCurrentItem(panelNode);
-        TntTreeView1Click();
-    }
+    Tree->SelectPanelNode();
 }
 
 void TMainForm::PopupMenu1Popup()
 {
-    const TSGNObject* object = NodeObject(SelectedNode());
-    const bool item = object && KindCodes::IsItem(object->KindCode);
-    Moveup1->setEnabled(item);
-    MoveDown1->setEnabled(item);
+    Tree->PopupMenu1Popup();
 }
 
 void TMainForm::Moveup1Click()
 {
-    MoveSelectedItem(-1);
+    Tree->MoveSelectedItem(-1);
 }
 
 void TMainForm::MoveDown1Click()
 {
-    MoveSelectedItem(1);
-}
-
-void TMainForm::MoveSelectedItem(int step)
-{
-    QTreeWidgetItem* node = SelectedNode();
-    auto* item = static_cast<TSGNSendMsg*>(NodeObject(node));
-    if (!item || !KindCodes::IsItem(item->KindCode) || !node->parent())
-        return;
-    QTreeWidgetItem* parent = node->parent();
-    const int position = parent->indexOfChild(node);
-    const int target = position + step;
-    auto* panel = static_cast<TSGNPanel*>(NodeObject(PanelNodeOf(parent)));
-    if (!panel || target < 0 || target >= parent->childCount())
-        return;
-    // The tree follows the list only once the list has moved the item.
-    if (!(step < 0 ? panel->Items.MoveUp(item) : panel->Items.MoveDown(item)))
-        return;
-    const bool blocked = TntTreeView1->blockSignals(true);
-    parent->takeChild(position);
-    parent->insertChild(target, node);
-    TntTreeView1->setCurrentItem(node);
-    TntTreeView1->blockSignals(blocked);
+    Tree->MoveSelectedItem(1);
 }
 
 // ---- start-up connection and the search command ----

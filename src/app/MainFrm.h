@@ -2,10 +2,14 @@
 // The main window: owns the open project for the whole run, shows it as the
 // project tree beside one editor page per item kind, and runs the project
 // file commands (New, Open, Save, Save as, Exit) and the close handler that
-// writes the default project file.
+// writes the default project file. The tree and the item and panel commands
+// are TProjectTree's; the window wires them to its menus and toolbar.
+#include "app/ProjectTreeView.h"
+
 #include <QMainWindow>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class QAction;
@@ -34,6 +38,8 @@ class TRTFFrame;
 class TTemperatureFrame;
 class TTextFrame;
 class TTimerFrame;
+class TProjectTree;
+class TSGNSendMsg;
 class TUserPrompts;
 
 class TMainForm : public QMainWindow
@@ -78,7 +84,8 @@ public:
     const QString& ProjectFileName() const { return projectFileName_; }
     const QString& DefaultFile() const { return defaultFile_; }
 
-    // Project tree. Each node holds a borrowed pointer to its model object.
+    // Project tree (TProjectTree). Each node holds a borrowed pointer to its
+    // model object.
     void BuildTree();
     void RefreshTree();
     static TSGNObject* NodeObject(const QTreeWidgetItem* node);
@@ -89,6 +96,18 @@ public:
     TSGNPanel* CurrentPanel() const;
     // "PANEL" and the first number no panel is named with.
     QString MakePanelName() const;
+    // Zone number a new item would go into, or -1 where none can be added.
+    int CurrentZone() const;
+    // Every item page lets go of its item.
+    void DetachEditor();
+    // Caption and image of the selected item's node again from the item.
+    void RefreshSelectedNode();
+    // Shows the first item of each zone once, so the preview draws them.
+    void RefreshZoneItems();
+    // Status bar: "FreeSpace:" and the pages left in the current panel.
+    void ShowFreeSpace();
+    // True when the panel's program has a page left; else " No FreeSpace.".
+    bool CheckFreeSpace(TSGNPanel* panel);
 
     // Start-up connection: when the panel's card holds no zone table, asks
     // whether to set zones now.
@@ -103,6 +122,13 @@ public Q_SLOTS:
     void About2Click();
     // Shows the page of the selected node's kind.
     void TntTreeView1Click();
+    // Add commands: the item kind is the tag (data) of the triggered entry.
+    void TntToolButton4Click(uint16_t kind);
+    // "Image" and "Add bitmap page": a picture item, black over its area.
+    void TntToolButton6Click();
+    // "Del", "Delete current item", popup "Delet": asks, then deletes the
+    // selected item or panel.
+    void TntToolButton11Click();
     void AddPanel1Click();
     void DeletePanel1Click();
     // Toolbar "Return": selects the panel node of the selection.
@@ -129,12 +155,18 @@ public Q_SLOTS:
     void Power1Click();
 
 Q_SIGNALS:
-    // A panel node became the selection.
+    // A panel node became the selection (the device pane shows the panel).
     void PanelSelected(TSGNPanel* panel);
-    // The panel is about to be freed ("Delet Panel").
+    // A zone node became the selection: zone 1..n of panel.
+    void ZoneSelected(TSGNPanel* panel, int zone);
+    // "Delet Panel" or "Del" is about to free panel.
     void PanelDeleting(TSGNPanel* panel);
-    // Every panel is about to be freed (New, Open).
+    // An item is about to be deleted.
+    void ItemDeleting(TSGNSendMsg* item);
+    // New or Open is about to free the whole project.
     void ProjectReplacing();
+    // Items of panel were added, deleted or moved.
+    void ItemsChanged(TSGNPanel* panel);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -143,7 +175,9 @@ protected:
 public:
     // Controls of the window, owned by it; other panes connect to them.
     QToolBar* ToolBar1 = nullptr;
-    QTreeWidget* TntTreeView1 = nullptr;
+    TProjectTreeView* TntTreeView1 = nullptr;
+    // The tree and its commands.
+    TProjectTree* Tree = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* PreviewStrip = nullptr;
     // The preview pane in PreviewStrip; the item pages show their pages in it.
@@ -158,7 +192,9 @@ public:
     TCounterFrame* CounterFrame1 = nullptr;
     QSplitter* TreeSplitter = nullptr;
     QSplitter* PreviewSplitter = nullptr;
+    // Status bar: the free pages, and the port with the card's answer.
     QLabel* StatusPanel = nullptr;
+    QLabel* CardStatusPanel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     // The start-up connection step, 200 ms after the window is shown.
     QTimer* Timer1 = nullptr;
@@ -231,19 +267,13 @@ private:
     // The configuration panes in their pages, the Setup menu, and the
     // panes letting go of panels that are freed.
     void BuildConfigPanes();
-    // Gives the panel or zone pane the selected node's panel.
-    void ShowConfigPane();
     void StartProject();
-    QTreeWidgetItem* AddPanelNode(TSGNPanel* panel);
+    // Gives the controls their accessible names: captions and label texts.
+    void NameControlsForAssistiveTools();
 
     // Steps shared by the project and tree commands.
     // Empties the project and gives it one new panel on port; returns it.
     TSGNPanel* StartEmptyProject(int port);
-    // Empties the tree with no selection change reaching the pages.
-    void ClearTree();
-    // Moves the selected item one place up (step -1) or down (step 1)
-    // within its zone, in the list and in the tree.
-    void MoveSelectedItem(int step);
 
     // Writes the project; on failure tells the user (unless the session is
     // ending) and stderr. True when written.

@@ -60,6 +60,18 @@ public:
     TSGNPartition Zones;
     bool ZonesConfigured = true;
 
+    // How the card answered when the panel was last connected (ConnectPanel)
+    // and on which port number; the window shows it in its status bar. Not
+    // stored in the project file.
+    enum class CardAnswer
+    {
+        NotAsked,
+        Answered,
+        NoAnswer
+    };
+    CardAnswer LastAnswer = CardAnswer::NotAsked;
+    int LastAnswerPort = 0;
+
     // Serial link to the card (src/serial/PanelLink.cpp). UI thread only.
     // The panel's engine: created closed with the panel, closed when the
     // panel is destroyed. Never null.

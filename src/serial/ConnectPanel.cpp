@@ -12,5 +12,7 @@ bool ConnectPanel(TSGNPanel* panel, bool withLayout)
         ok = panel->ReadHardwareParams() && panel->ReadZoneLayout();
     if (!ok)
         panel->CloseLink();
+    panel->LastAnswer = ok ? TSGNPanel::CardAnswer::Answered : TSGNPanel::CardAnswer::NoAnswer;
+    panel->LastAnswerPort = panel->PortNumber();
     return ok;
 }

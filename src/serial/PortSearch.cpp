@@ -62,5 +62,7 @@ bool RunPortSearch(TSGNPanel* panel, const TPortSearchView& view)
         project.PortNumber = previousPort;
     }
     panel->CloseLink();
+    panel->LastAnswer = found ? TSGNPanel::CardAnswer::Answered : TSGNPanel::CardAnswer::NoAnswer;
+    panel->LastAnswerPort = project.PortNumber;
     return found;
 }

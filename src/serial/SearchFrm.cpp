@@ -24,6 +24,15 @@ TSearchForm::TSearchForm(QWidget* owner, TSGNPanel* panel) : QDialog(owner), pan
     TntButton1->setAutoDefault(false);
     TntButton2->setAutoDefault(false);
     TntButton3->setAutoDefault(false);
+    // "Custom" has no command: shown, never enabled.
+    TntButton2->setEnabled(false);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    TntButton1->setObjectName(QStringLiteral("TntButton1"));
+    TntButton2->setObjectName(QStringLiteral("TntButton2"));
+    TntButton3->setObjectName(QStringLiteral("TntButton3"));
+    // The bar is read by the label above the buttons.
+    ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -40,7 +49,6 @@ TSearchForm::TSearchForm(QWidget* owner, TSGNPanel* panel) : QDialog(owner), pan
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TSearchForm::Timer1Timer);
     connect(TntButton1, &QPushButton::clicked, this, &TSearchForm::Search);
-    // "Custom" has no command of its own.
     connect(TntButton3, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -74,12 +82,10 @@ void TSearchForm::Search()
         return;
     searching_ = true;
     TntButton1->setEnabled(false);
-    TntButton2->setEnabled(false);
     TPortSearchView view;
     view.Label = [this](const QString& text) { Label1->setText(text); };
     view.Progress = [this](int value) { ProgressBar1->setValue(value); };
     RunPortSearch(panel_, view);
     TntButton1->setEnabled(true);
-    TntButton2->setEnabled(true);
     searching_ = false;
 }

@@ -13,6 +13,7 @@
 #include "model/SGNPanels.h"
 #include "serial/UiHooks.h"
 #include "support/CardPorts.h"
+#include "support/ScriptedPrompts.h"
 #include "support/WindowWatch.h"
 
 #include <QApplication>
@@ -42,52 +43,6 @@ void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-// Answers the window's questions from a script and records what it showed.
-class TScriptedPrompts : public TUserPrompts
-{
-public:
-    struct Shown
-    {
-        QString Caption;
-        QString Text;
-        Icon Kind;
-    };
-
-    QString OpenFileName(QWidget*, const QString& filter) override
-    {
-        Filters << filter;
-        return OpenAnswers.isEmpty() ? QString() : OpenAnswers.takeFirst();
-    }
-    QString SaveFileName(QWidget*, const QString& filter) override
-    {
-        Filters << filter;
-        return SaveAnswers.isEmpty() ? QString() : SaveAnswers.takeFirst();
-    }
-    void Message(QWidget*, const QString& caption, const QString& text, Icon icon) override
-    {
-        Messages.push_back({caption, text, icon});
-        if (WhileMessageShows)
-            WhileMessageShows();
-    }
-    bool Confirm(QWidget*, const QString&, const QString&) override
-    {
-        ADD_FAILURE() << "unexpected question";
-        return false;
-    }
-    bool AskYesNo(QWidget*, const QString&, const QString&) override
-    {
-        ADD_FAILURE() << "unexpected question";
-        return false;
-    }
-
-    QStringList OpenAnswers;
-    QStringList SaveAnswers;
-    QStringList Filters;
-    std::vector<Shown> Messages;
-    // Runs while a message box would be open.
-    std::function<void()> WhileMessageShows;
-};
 
 QByteArray ReadBytes(const QString& path)
 {
@@ -222,22 +177,20 @@ TEST_F(MainFormTest, WindowHasTheMenusToolbarAndPanesOfTheShell)
               (QStringList{"File (&F)", "Edit  (&E)", "Setup  (&S)", "Help  (&H)"}));
     EXPECT_EQ(Entries(menus[0]->menu()->actions()),
               (QStringList{"New", "Open", "Save", "Save as...", "-", "Export SD/USB card format",
-                           "History file...", "-", "Exit"}));
+                           "[History file...]", "-", "Exit"}));
     EXPECT_EQ(Entries(menus[1]->menu()->actions()),
-              (QStringList{"-", "Send all item to current panel", "[Add text page]",
-                           "[Add RTF page]", "[Add bitmap page]", "[Add timer page]", "[Add clock]",
-                           "[Add Temperature]", "[Delete current item]", "Stop current item",
-                           "Add Panel", "Delet Panel", "-"}));
-    EXPECT_EQ(
-        Entries(menus[2]->menu()->actions()),
-        (QStringList{"Hardware", "Brightness", "Zone Setup", "-", "Power", "Timer"}));
-    EXPECT_EQ(Entries(menus[3]->menu()->actions()), (QStringList{"Hardware Updata", "About"}));
+              (QStringList{"-", "Send all item to current panel", "Add text page", "Add RTF page",
+                           "Add bitmap page", "Add timer page", "Add clock", "Add Temperature",
+                           "Delete current item", "[Stop current item]", "Add Panel", "Delet Panel",
+                           "-"}));
+    EXPECT_EQ(Entries(menus[2]->menu()->actions()),
+              (QStringList{"Hardware", "Brightness", "Zone Setup", "-", "Power", "Timer"}));
+    EXPECT_EQ(Entries(menus[3]->menu()->actions()), (QStringList{"[Hardware Updata]", "About"}));
 
     const QList<QAction*> buttons = form->ToolBar1->actions();
-    EXPECT_EQ(
-        Entries(buttons),
-        (QStringList{"Search", "Clear", "-", "[RTF]", "[Clock]", "[Count]", "[Image]", "Sheet",
-                     "Gif", "[Tempe]", "[Text]", "-", "[Del]", "All", "Timer", "-", "Return"}));
+    EXPECT_EQ(Entries(buttons),
+              (QStringList{"Search", "Clear", "-", "RTF", "Clock", "Count", "Image", "[Sheet]",
+                           "[Gif]", "Tempe", "Text", "-", "Del", "All", "Timer", "-", "Return"}));
     QList<int> images;
     for (QAction* b : buttons) {
         if (b->isSeparator())
@@ -269,7 +222,8 @@ TEST_F(MainFormTest, WindowHasTheMenusToolbarAndPanesOfTheShell)
     for (const auto& [action, kind] : tags)
         EXPECT_EQ(action->data().toInt(), kind) << action->text().toStdString();
 
-    EXPECT_EQ(form->StatusPanel->text(), QStringLiteral("剩余空间:"));
+    // The first panel is shown: its free pages replace the initial text.
+    EXPECT_EQ(form->StatusPanel->text(), QStringLiteral("FreeSpace:80"));
     EXPECT_EQ(form->StatusPanel->width(), 100);
 
     QStringList pages;
@@ -607,9 +561,9 @@ TEST_F(MainFormTest, PopupMovesItemsWithinTheirZoneOnly)
         return Entries(form->PopupMenu1->actions());
     };
     EXPECT_EQ(popupFor(nullptr), (QStringList{"[Move up]", "[Move down]", "[Delet]"}));
-    EXPECT_EQ(popupFor("Side"), (QStringList{"[Move up]", "[Move down]", "[Delet]"}));
+    EXPECT_EQ(popupFor("Side"), (QStringList{"[Move up]", "[Move down]", "Delet"}));
     EXPECT_EQ(popupFor("分区:1"), (QStringList{"[Move up]", "[Move down]", "[Delet]"}));
-    EXPECT_EQ(popupFor("COUNTER"), (QStringList{"Move up", "Move down", "[Delet]"}));
+    EXPECT_EQ(popupFor("COUNTER"), (QStringList{"Move up", "Move down", "Delet"}));
 
     // The tree and the panel's list move together.
     const auto listOf = [&](int panel) {

@@ -235,6 +235,7 @@ TEST_F(StartupConnect, StartUpReadsTheCardIntoTheFirstPanelAndKeepsTheLinkOpen)
     EXPECT_EQ(form->CurrentPanel(), panel);
     EXPECT_EQ(form->PageControl1->currentIndex(), TMainForm::DevicePropertyPage);
     EXPECT_FALSE(form->PreviewStrip->isVisible());
+    EXPECT_EQ(form->CardStatusPanel->text(), QStringLiteral("COM4: KIVO-12 V2 .B .3"));
 
     EXPECT_GT(pumps, 0);
     EXPECT_FALSE(enabledDuringExchange) << "the window took input while the card was asked";
@@ -254,12 +255,14 @@ TEST_F(StartupConnect, AbsentCardOpensTheSearchOnlyWhenMoreThanOnePortIsListed)
         QStringList Results;
         int PortAfter;
         QString Version;
+        QString Status; // the status bar's card field
     };
     const Case cases[] = {
         {"two ports, the card on the second",
          PortEntry(1, mute) + QLatin1Char(':') + PortEntry(2, card), 1,
-         QStringList{"Found KIVO-12 V1 .A .0 COM2 @ 57600"}, 2, "KIVO-12 V1 .A .0"},
-        {"one port", PortEntry(1, mute), 0, QStringList(), 1, "Unkown"},
+         QStringList{"Found KIVO-12 V1 .A .0 COM2 @ 57600"}, 2, "KIVO-12 V1 .A .0",
+         "COM2: KIVO-12 V1 .A .0"},
+        {"one port", PortEntry(1, mute), 0, QStringList(), 1, "Unkown", "COM1: no answer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -275,6 +278,7 @@ TEST_F(StartupConnect, AbsentCardOpensTheSearchOnlyWhenMoreThanOnePortIsListed)
         EXPECT_FALSE(user.MainEnabledBehind);
         EXPECT_EQ(form->Project().PortNumber, c.PortAfter);
         EXPECT_EQ(Panel(0)->VersionText, c.Version);
+        EXPECT_EQ(form->CardStatusPanel->text(), c.Status);
         EXPECT_FALSE(Panel(0)->Link->IsOpen());
         EXPECT_EQ(Outline(form->TntTreeView1), QStringList{"PANEL1"});
         EXPECT_EQ(form->PageControl1->currentIndex(), TMainForm::DevicePropertyPage);

@@ -67,6 +67,8 @@ TEST_F(PortSearch, FindsTheCardOnTheSecondPort)
     EXPECT_EQ(project.PortNumber, 5);
     EXPECT_FALSE(panel->Link->IsOpen());
     EXPECT_EQ(panel->Width(), 128); // the card's block was read
+    EXPECT_EQ(panel->LastAnswer, TSGNPanel::CardAnswer::Answered);
+    EXPECT_EQ(panel->LastAnswerPort, 5);
 }
 
 TEST_F(PortSearch, WithoutACardThePortIsRestored)
@@ -78,6 +80,8 @@ TEST_F(PortSearch, WithoutACardThePortIsRestored)
     EXPECT_EQ(progress, (std::vector<int>{0, 100}));
     EXPECT_EQ(project.PortNumber, 9);
     EXPECT_FALSE(panel->Link->IsOpen());
+    EXPECT_EQ(panel->LastAnswer, TSGNPanel::CardAnswer::NoAnswer);
+    EXPECT_EQ(panel->LastAnswerPort, 9);
 }
 
 TEST_F(PortSearch, NoPortListed)
@@ -99,13 +103,14 @@ TEST_F(PortSearch, DialogSearchesByItselfAndShowsTheCard)
     EXPECT_EQ(form.ProgressBar1->value(), 100);
     EXPECT_EQ(form.TntButton1->text(), QStringLiteral("Search"));
     EXPECT_EQ(form.TntButton2->text(), QStringLiteral("Custom"));
+    EXPECT_FALSE(form.TntButton2->isEnabled()) << "Custom has no command";
     EXPECT_EQ(form.TntButton3->text(), QStringLiteral("Close"));
 
     // Watch the label and the buttons while the search runs.
     bool disabledWhileSearching = false;
     QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, [&](int) {
         labels << form.Label1->text();
-        if (!form.TntButton1->isEnabled() && !form.TntButton2->isEnabled())
+        if (!form.TntButton1->isEnabled())
             disabledWhileSearching = true;
     });
     form.show();
@@ -114,7 +119,7 @@ TEST_F(PortSearch, DialogSearchesByItselfAndShowsTheCard)
     EXPECT_EQ(form.ProgressBar1->value(), 100);
     EXPECT_TRUE(disabledWhileSearching);
     EXPECT_TRUE(form.TntButton1->isEnabled());
-    EXPECT_TRUE(form.TntButton2->isEnabled());
+    EXPECT_FALSE(form.TntButton2->isEnabled());
     EXPECT_EQ(project.PortNumber, 5);
     EXPECT_TRUE(labels.contains(QStringLiteral("Test COM5 @ 57600")));
 
