@@ -6,7 +6,7 @@
 #include "app/SelectSDFrm.h"
 #include "app/SendProgressFrm.h"
 #include "app/UserPrompts.h"
-#include "authoring/RTFDecodeUnit.h"
+#include "authoring/frameRTF.h"
 #include "items/SGNRtf.h"
 #include "items/SGNSendMsg.h"
 #include "model/SGNPanel.h"
@@ -80,8 +80,7 @@ QString ItemText(const TSGNPanel& panel, int index)
 } // namespace
 
 TSendWorkflow::TSendWorkflow(TMainForm* window)
-    : QObject(window), window_(window), recodeForm_(std::make_unique<TRecodeForm>(window)),
-      renderer_(std::make_unique<TRTFDecodeUnit>())
+    : QObject(window), window_(window), recodeForm_(std::make_unique<TRecodeForm>(window))
 {
     Wire();
 }
@@ -148,9 +147,25 @@ bool TSendWorkflow::Connect(TSGNPanel& panel, QString* cause)
 
 void TSendWorkflow::RenderRichText(TSGNRtf& item, TSGNPanel& panel)
 {
-    if (!TRTFDecodeUnit::RenderItem(item, panel, *renderer_))
+    // Through the rich-text page, so the card gets what the editor shows
+    // (with what is still being typed stored first).
+    if (!window_->RTFFrame1->RenderForSend(&item, &panel))
         Log(QStringLiteral("%1 gives no page for its zone: nothing of it is sent")
                 .arg(ItemText(panel, panel.Items.IndexOf(&item))));
+}
+
+void TSendWorkflow::RestoreRichTextPage()
+{
+    // Rendering for the send left the page bound to the last rich-text item
+    // sent; edits there must reach the item the tree shows, not that one.
+    TRTFFrame* page = window_->RTFFrame1;
+    TSGNObject* selected = TMainForm::NodeObject(window_->SelectedNode());
+    if (page->BoundItem() == selected)
+        return;
+    if (selected && selected->KindCode == KindCodes::Rtf)
+        page->BindItem(static_cast<TSGNSendMsg*>(selected), window_->CurrentPanel());
+    else
+        page->UnbindItem();
 }
 
 void TSendWorkflow::ShowFirstChild(TSGNPanel* panel)
@@ -231,6 +246,7 @@ void TSendWorkflow::SendAllItems()
         };
         ProgramSend::ProgramReport report;
         const ProgramSend::SendOutcome outcome = ProgramSend::SendAllItems(panel, hooks, &report);
+        RestoreRichTextPage();
         switch (outcome) {
         case ProgramSend::SendOutcome::NothingToSend:
             return;
@@ -308,6 +324,7 @@ bool TSendWorkflow::ExportSdFile(const QString& fileName)
     const ProgramSend::ExportOutcome outcome = ProgramSend::ExportSdFile(
         panel, fileName, [this](TSGNRtf& item, TSGNPanel& p) { RenderRichText(item, p); }, &error,
         &report);
+    RestoreRichTextPage();
     switch (outcome) {
     case ProgramSend::ExportOutcome::NothingToExport:
         Log(QStringLiteral("Export: the panel has no items; %1 was not written").arg(fileName));

@@ -16,7 +16,6 @@
 
 class TMainForm;
 class TRecodeForm;
-class TRTFDecodeUnit;
 class TSGNPanel;
 class TSGNRtf;
 class TSndProgressForm;
@@ -67,8 +66,12 @@ private:
     void Wire();
     // Opens the link and identifies the card; on failure *cause says why.
     bool Connect(TSGNPanel& panel, QString* cause);
-    // Renders a rich-text item's pages for its zone before it is sent.
+    // Renders a rich-text item's pages for its zone before it is sent, on
+    // the rich-text page.
     void RenderRichText(TSGNRtf& item, TSGNPanel& panel);
+    // Binds the rich-text page to the selected item again (or to none) after
+    // a send or export bound it to the items it rendered.
+    void RestoreRichTextPage();
     // Selects the first node under the panel's node and shows its page.
     void ShowFirstChild(TSGNPanel* panel);
     void Tell(const QString& text);
@@ -85,6 +88,5 @@ private:
 
     TMainForm* window_;
     std::unique_ptr<TRecodeForm> recodeForm_;
-    std::unique_ptr<TRTFDecodeUnit> renderer_;
     TSndProgressForm* progressForm_ = nullptr;
 };

@@ -10,8 +10,10 @@
 #include "app/SelectSDFrm.h"
 #include "app/SendProgressFrm.h"
 #include "app/UserPrompts.h"
+#include "authoring/frameRTF.h"
 #include "items/SGNConter.h"
 #include "items/SGNImage.h"
+#include "items/SGNRtf.h"
 #include "items/SGNText.h"
 #include "model/DayNumber.h"
 #include "model/ProjectFile.h"
@@ -308,6 +310,31 @@ TEST_F(SendWorkflow, AllSendsEveryKindAsTheSendProgramDoes)
         RunLumaxis({"send", DefaultPath(), "--port", "COM1"}, PortEntry(1, other));
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(Frames(*card), Frames(other)) << "every request byte for byte";
+}
+
+TEST_F(SendWorkflow, RichTextIsRenderedOnItsPageWhichKeepsTheSelectedItem)
+{
+    auto project = MakeProject(1);
+    TSGNPanel* stored = project->Items(0);
+    stored->Items.AddItem(KindCodes::Rtf);
+    stored->Items.AddItem(KindCodes::Rtf);
+    Open(*project);
+    TSGNPanel* panel = form->Project().Items(0);
+    auto* shown = static_cast<TSGNRtf*>(panel->Items.Items(0));
+    auto* other = static_cast<TSGNRtf*>(panel->Items.Items(1));
+    form->TntTreeView1->setCurrentItem(form->TntTreeView1->topLevelItem(0)->child(0));
+    form->RTFFrame1->BindItem(shown, panel);
+    shown->ClearPages();
+    other->ClearPages();
+
+    form->AllButton->trigger();
+
+    EXPECT_EQ(prompts.Texts(), QStringList{"Send msg success"});
+    EXPECT_FALSE(shown->Pages.empty());
+    EXPECT_FALSE(other->Pages.empty());
+    EXPECT_EQ(card->Program().Pages.size(), shown->Pages.size() + other->Pages.size());
+    EXPECT_EQ(form->RTFFrame1->BoundItem(), shown)
+        << "the page edits the item the tree shows, not the last one sent";
 }
 
 TEST_F(SendWorkflow, ProgressRisesPerPacketAndEndsAtFull)
