@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -334,8 +335,20 @@ void TProjectTree::TntTreeView1Click()
         return;
     auto* panel = static_cast<TSGNPanel*>(NodeObject(PanelNodeOf(node->parent())));
     BindPage(page, static_cast<TSGNSendMsg*>(object), panel);
-    form_.PreviewStrip->show();
+    ShowPreview();
     ShowFreeSpace();
+}
+
+void TProjectTree::ShowPreview()
+{
+    form_.PreviewStrip->show();
+    // A strip hidden when the splitter was laid out comes back with no
+    // height: it gets its 150 pixels again.
+    QList<int> sizes = form_.PreviewSplitter->sizes();
+    if (sizes.size() == 2 && sizes[1] == 0) {
+        const int total = sizes[0] + sizes[1];
+        form_.PreviewSplitter->setSizes({std::max(0, total - 150), 150});
+    }
 }
 
 // ---- item and panel commands ----

@@ -111,6 +111,8 @@ private:
     template <typename Pred> void UnbindPages(Pred pred);
     void BindPage(int page, TSGNSendMsg* item, TSGNPanel* panel);
     void OnItemChanged(TSGNSendMsg* item);
+    // Shows the preview strip below the pages at its height.
+    void ShowPreview();
 
     QTreeWidgetItem* AddPanelNode(TSGNPanel* panel);
     // Puts an item's node under parent at the place the item list gives it.
