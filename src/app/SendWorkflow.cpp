@@ -160,12 +160,14 @@ void TSendWorkflow::RestoreRichTextPage()
     // sent; edits there must reach the item the tree shows, not that one.
     TRTFFrame* page = window_->RTFFrame1;
     TSGNObject* selected = TMainForm::NodeObject(window_->SelectedNode());
-    if (page->BoundItem() == selected)
-        return;
-    if (selected && selected->KindCode == KindCodes::Rtf)
-        page->BindItem(static_cast<TSGNSendMsg*>(selected), window_->CurrentPanel());
-    else
-        page->UnbindItem();
+    if (page->BoundItem() != selected) {
+        if (selected && selected->KindCode == KindCodes::Rtf)
+            page->BindItem(static_cast<TSGNSendMsg*>(selected), window_->CurrentPanel());
+        else
+            page->UnbindItem();
+    }
+    // Rendering may have changed how many pages the rich text takes.
+    window_->ShowFreeSpace();
 }
 
 void TSendWorkflow::ShowFirstChild(TSGNPanel* panel)

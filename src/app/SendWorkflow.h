@@ -70,7 +70,8 @@ private:
     // the rich-text page.
     void RenderRichText(TSGNRtf& item, TSGNPanel& panel);
     // Binds the rich-text page to the selected item again (or to none) after
-    // a send or export bound it to the items it rendered.
+    // a send or export bound it to the items it rendered, and shows the free
+    // pages the rendered rich text leaves.
     void RestoreRichTextPage();
     // Selects the first node under the panel's node and shows its page.
     void ShowFirstChild(TSGNPanel* panel);

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -326,6 +327,7 @@ TEST_F(SendWorkflow, RichTextIsRenderedOnItsPageWhichKeepsTheSelectedItem)
     form->RTFFrame1->BindItem(shown, panel);
     shown->ClearPages();
     other->ClearPages();
+    form->StatusPanel->clear();
 
     form->AllButton->trigger();
 
@@ -335,6 +337,8 @@ TEST_F(SendWorkflow, RichTextIsRenderedOnItsPageWhichKeepsTheSelectedItem)
     EXPECT_EQ(card->Program().Pages.size(), shown->Pages.size() + other->Pages.size());
     EXPECT_EQ(form->RTFFrame1->BoundItem(), shown)
         << "the page edits the item the tree shows, not the last one sent";
+    const int pages = static_cast<int>(shown->Pages.size() + other->Pages.size());
+    EXPECT_EQ(form->StatusPanel->text(), QStringLiteral("FreeSpace:%1").arg(80 - pages));
 }
 
 TEST_F(SendWorkflow, ProgressRisesPerPacketAndEndsAtFull)
