@@ -452,11 +452,15 @@ void TMainForm::BuildConfigPanes()
     for (QAction* entry : {Hardware1, Brightness1, ZoneSetup1, Power1})
         entry->setEnabled(true);
 
-    // The zones (and items' zone numbers) may have changed: the preview's
-    // page was cut for the old zones.
+    // The zones (and items' zone numbers) may have changed: no page may keep
+    // an item cut for the old zones, the preview's page was cut for them,
+    // and each zone's first item is drawn again in its new place.
     connect(DevicePropertyPane, &TDevicePropertyFrame::ZonesChanged, this, [this](TSGNPanel*) {
+        DetachEditor();
         Preview1->ClearPreview();
         RefreshTree();
+        RefreshZoneItems();
+        ShowFreeSpace();
     });
     // The tree's selection shows the panel on the device pane and the zone
     // on the zone page (zones are counted from 1 by the tree, from 0 there).
