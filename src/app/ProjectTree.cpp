@@ -5,6 +5,7 @@
 #include "app/TreeImages.h"
 #include "app/UserPrompts.h"
 #include "authoring/frameItemEditor.h"
+#include "authoring/framePreview.h"
 #include "items/SGNImage.h"
 #include "items/SGNSendMsg.h"
 #include "model/SGNPanel.h"
@@ -513,7 +514,10 @@ void TProjectTree::DropSelectedOn(QTreeWidgetItem* target)
     if (!panelNode || PanelNodeOf(target->parent()) != panelNode)
         return;
     QTreeWidgetItem* from = dragged->parent();
+    const int leftZone = static_cast<const TSGNSendMsg*>(NodeObject(dragged))->Params.Zone();
     if (IsItemNode(target)) {
+        if (static_cast<const TSGNSendMsg*>(NodeObject(target))->Params.Zone() != leftZone)
+            ShadeLeftZone(leftZone);
         QTreeWidgetItem* to = target->parent();
         if (to == from && to->indexOfChild(target) == from->indexOfChild(dragged) + 1) {
             // Onto the node just below: the two swap.
@@ -524,6 +528,8 @@ void TProjectTree::DropSelectedOn(QTreeWidgetItem* target)
             to->insertChild(to->indexOfChild(target), dragged);
         }
     } else if (IsZoneNode(target)) {
+        if (panelNode->indexOfChild(target) + 1 != leftZone)
+            ShadeLeftZone(leftZone);
         from->takeChild(from->indexOfChild(dragged));
         target->addChild(dragged);
         target->setExpanded(true);
@@ -533,6 +539,13 @@ void TProjectTree::DropSelectedOn(QTreeWidgetItem* target)
     SelectQuietly(dragged);
     ReorderFromTree(panelNode);
     TntTreeView1Click();
+}
+
+void TProjectTree::ShadeLeftZone(int zone)
+{
+    // The zone the item leaves no longer shows it: it turns plain grey.
+    if (zone > 0 && form_.Preview1)
+        form_.Preview1->ShadeZone(zone - 1, true);
 }
 
 void TProjectTree::ReorderFromTree(QTreeWidgetItem* panelNode)

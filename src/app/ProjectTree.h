@@ -121,6 +121,9 @@ private:
     // its black picture before the node is made.
     void AddNewItem(uint16_t kind, bool picture);
     void DeleteSelectedItem();
+    // Paints zone number zone (from 1) plain grey on the preview: a dragged
+    // item has left it. Zone 0 (a panel without zones) is left alone.
+    void ShadeLeftZone(int zone);
     // The list order and zones from the panel's nodes as the tree has them.
     void ReorderFromTree(QTreeWidgetItem* panelNode);
     // Selects node (or nothing) without the selection change showing it.

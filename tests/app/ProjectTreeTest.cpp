@@ -17,7 +17,9 @@
 #include "support/WindowWatch.h"
 
 #include <QAction>
+#include <QColor>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -583,6 +585,46 @@ TEST_F(ProjectTree, ADropFollowsTheZonesTheTreeShowsWhateverTheLayoutType)
     EXPECT_EQ(ItemList(Panel()), (QStringList{"B:1", "C:2", "A:2"}));
     EXPECT_EQ(Outline(tree),
               (QStringList{"PANEL1", "  分区:1", "    B", "  分区:2", "    C", "    A"}));
+}
+
+TEST_F(ProjectTree, TheZoneADraggedItemLeavesTurnsPlainGreyOnThePreview)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Onto;
+        QColor LeftZone; // the first zone after the drop
+    } cases[] = {
+        {"onto an item of the other zone", "C", QColor(64, 64, 64)},
+        {"onto the other zone's node", "分区:2", QColor(64, 64, 64)},
+        {"within its own zone", "B", Qt::red},
+        {"onto its own zone's node", "分区:1", Qt::red},
+    };
+    // A's page as its editor hands it to the preview: the first zone, red.
+    QImage page(48, 32, QImage::Format_RGB888);
+    page.fill(Qt::red);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        form->Project().Clear();
+        TSGNPanel* panel = form->Project().AddPanel();
+        panel->Name = QStringLiteral("PANEL1");
+        ShapePanel(panel, true);
+        TSGNText* a = AddText(panel, QStringLiteral("A"), 1);
+        AddText(panel, QStringLiteral("B"), 1);
+        AddText(panel, QStringLiteral("C"), 2);
+        Rebuild();
+
+        Click(Node(QStringLiteral("A")));
+        form->Preview1->ShowItem(&page, a, panel);
+        ASSERT_EQ(form->Preview1->LedImage().pixelColor(24, 16), QColor(Qt::red));
+        Drag(Node(QStringLiteral("A")), Node(QString::fromUtf8(c.Onto)));
+        ASSERT_TRUE(dropAccepted);
+        const QImage& led = form->Preview1->LedImage();
+        for (const QPoint at : {QPoint(0, 0), QPoint(24, 16), QPoint(47, 31)})
+            EXPECT_EQ(led.pixelColor(at), c.LeftZone) << at.x() << "," << at.y();
+        // The other zone keeps its lightened tint.
+        EXPECT_EQ(led.pixelColor(90, 16), QColor(96, 96, 96));
+    }
 }
 
 TEST_F(ProjectTree, RightButtonSelectsAndThePopupIsEnabledForTheSelection)
