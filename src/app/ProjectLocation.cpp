@@ -12,7 +12,7 @@ QString DefaultProjectFileFor(const QString& executableDir, const QString& dataH
 {
     if (QFileInfo(executableDir).isWritable())
         return QDir(executableDir).filePath(QLatin1String(FileName));
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is not to be used: desktops fall back to ~/.local/share.
     const QString data = !dataHome.isEmpty() && QDir::isAbsolutePath(dataHome)
                              ? dataHome
                              : QDir(home).filePath(QStringLiteral(".local/share"));
