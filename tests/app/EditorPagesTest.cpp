@@ -14,6 +14,7 @@
 #include "model/SGNPanels.h"
 #include "support/CardPorts.h"
 #include "support/ProgramRun.h"
+#include "support/TestPanels.h"
 #include "support/WidgetInput.h"
 #include "support/WindowWatch.h"
 
@@ -101,13 +102,7 @@ TEST_F(EditorPages, EveryItemKindHasItsEditorPage)
 TEST_F(EditorPages, RichTextEditedInTheWindowRendersAsTheCommandLineDoes)
 {
     // A two-colour 128 x 32 panel whose item plays in the right zone.
-    panel->HardwareParams[0] = 16;
-    panel->HardwareParams[1] = 4;
-    panel->HardwareParams[2] = 2;
-    panel->Zones.Clear();
-    panel->Zones.AddZone(0, 0, 64, 32);
-    panel->Zones.AddZone(64, 0, 128, 32);
-    panel->Zones.LayoutType = 1;
+    MakeSideBySidePanel(*panel, 2);
     auto* item = static_cast<TSGNRtf*>(panel->Items.AddItemToZone(2, KindCodes::Rtf));
     TRTFFrame* page = form->RTFFrame1;
     ASSERT_EQ(Page(TMainForm::RtfPage), page);

@@ -21,6 +21,7 @@
 #include "model/DayNumber.h"
 #include "model/SGNPanel.h"
 #include "support/AnsweredPrompts.h"
+#include "support/TestPanels.h"
 #include "support/WidgetInput.h"
 #include "support/WindowWatch.h"
 
@@ -69,13 +70,7 @@ class Editors : public ::testing::Test
 protected:
     void SetUp() override
     {
-        panel.HardwareParams[0] = 16;
-        panel.HardwareParams[1] = 4;
-        panel.HardwareParams[2] = 1;
-        panel.Zones.Clear();
-        panel.Zones.AddZone(0, 0, 64, 32);
-        panel.Zones.AddZone(64, 0, 128, 32);
-        panel.Zones.LayoutType = 1;
+        MakeSideBySidePanel(panel, 1);
         ASSERT_TRUE(dir.isValid());
     }
 

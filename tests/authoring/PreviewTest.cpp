@@ -4,6 +4,7 @@
 #include "authoring/frameUpDown.h"
 #include "items/SGNText.h"
 #include "model/SGNPanel.h"
+#include "support/TestPanels.h"
 #include "support/WidgetInput.h"
 
 #include <QComboBox>
@@ -22,13 +23,7 @@ class Preview : public ::testing::Test
 protected:
     void SetUp() override
     {
-        panel.HardwareParams[0] = 16;
-        panel.HardwareParams[1] = 4;
-        panel.HardwareParams[2] = 1;
-        panel.Zones.Clear();
-        panel.Zones.AddZone(0, 0, 64, 32);
-        panel.Zones.AddZone(64, 0, 128, 32);
-        panel.Zones.LayoutType = 1;
+        MakeSideBySidePanel(panel, 1);
         item.Params.SetZone(2);
         preview.show();
     }
